@@ -31,7 +31,7 @@ cMaterialStandard* uOmS201_Rope::getFirstStandardMaterial() const {
 
 const ZeVector2* uOmS201_Rope::getUVOffset(ZeVector2* out) {
   const cMaterialStandard* material = getFirstStandardMaterial();
-  *out = material ? material->getUVOffset(1) : ZeVector2(0, 0);
+  *out = material ? material->getUVOffset(1) : ZeVector2{0, 0};
   return out;
 }
 

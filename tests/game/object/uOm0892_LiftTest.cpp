@@ -105,8 +105,8 @@ TEST_F(S2xxPieces, TheRopeScrollsOnlyAStandardFirstMaterial) {
     cMaterial* table[1] = {c.mFirst};
     rope.mpMaterial = table;
     rope.mMaterialNum = 1;
-    rope.setUVOffset(ZeVector2(0.25f, 0.0f));
-    ZeVector2 read(9, 9);
+    rope.setUVOffset(ZeVector2{0.25f, 0.0f});
+    ZeVector2 read{9, 9};
     rope.getUVOffset(&read);
     EXPECT_FLOAT_EQ(read.x, c.mScrolls ? 0.25f : 0.0f);
     EXPECT_FLOAT_EQ(read.y, 0.0f);
