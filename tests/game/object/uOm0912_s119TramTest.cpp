@@ -20,7 +20,10 @@
 #include "game/object/cOmEventPL_ActPre.h"
 #include "game/object/uOm0912_s119Tram.h"
 #include "game/object/uOmElevator.h"
+#include "core/unit/sUnit.h"
+#include "game/pawn/item/uItem.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWpMine.h"
 #include "resource/sResource.h"
 #include "tests/game/flow/area/aGameCoopTestSupport.h"
 #include "tests/game/flow/manager/ModelRootTestSupport.h"
@@ -229,6 +232,33 @@ TEST_F(OmTram, TheSecondPassengerLandsLowerAndAJumpingRiderIsLetGo) {
   EXPECT_EQ(p0->getParent(), nullptr);
   EXPECT_EQ(tram.mRideStep, Tram::kStepAlone) << "the ride goes on";
   EXPECT_EQ(tram.mbRide, 1);
+}
+
+TEST_F(OmTram, AMineLaidOnTheRoofIsLeftWhereItLiesAtTheDock) {
+  Tram& tram = make();
+  tram.mPos = Tram::kEndPos;
+  tram.updateLocalMatrix();
+  tram.updateWorldMatrix();
+  ZeDTI* record = ZeDTI::findById(uItem::kindWordOf(0x10A));
+  ASSERT_NE(record, nullptr);
+  std::unique_ptr<uWpMine> mine(static_cast<uWpMine*>(record->newInstance()));
+  mine->setState(cUnit::kStateActive);
+  mine->setParent(&tram, -1);
+  mine->mPos = ZeVector3(20, 64, -10);
+  ASSERT_TRUE(sUnit::get()->addUnit(12, mine.get()));
+  mine->updateLocalMatrix();
+  mine->updateWorldMatrix();
+  const ZeVector3 lying(mine->mWorldMat.m[3].x, mine->mWorldMat.m[3].y, mine->mWorldMat.m[3].z);
+  tram.mbRide = 1;
+  tram.mRideStep = Tram::kStepDock;
+  frame();
+  EXPECT_EQ(mine->getParent(), nullptr);
+  mine->updateLocalMatrix();
+  mine->updateWorldMatrix();
+  EXPECT_NEAR(mine->mWorldMat.m[3].x, lying.x, 1e-2f);
+  EXPECT_NEAR(mine->mWorldMat.m[3].y, lying.y, 1e-2f);
+  EXPECT_NEAR(mine->mWorldMat.m[3].z, lying.z, 1e-2f);
+  sUnit::get()->removeUnit(mine.get());
 }
 
 TEST_F(OmTram, APlayerWhoFellBelowTheTrackInsideTheZoneGoesBackToHisLedge) {
