@@ -222,6 +222,8 @@ public:
   // that keep such a value answer it.
   virtual f32 getOmVol() const { return 0.0f; }
   virtual bool getOmFlag() const { return mbOmFlag != 0; }
+  // Whether the object has been worked (a pulled lever); other pieces watch it.
+  virtual bool isActivated() const { return mbActivated != 0; }
   bool readOmFlagProperty() const { return getOmFlag(); }
   void writeOmFlagProperty(bool) {}
 
@@ -278,6 +280,7 @@ public:
   u8 mSubFlag = 0;
   u8 mbHitSe = 1;
   u8 mbOmFlag = 0;  // the scripted flag getOmFlag answers
+  u8 mbActivated = 0;  // what isActivated answers
   static constexpr u32 kSetIndexNone = 256;
   u32 mSetIndex = kSetIndexNone;
 

@@ -468,17 +468,22 @@ void uOmElevator::stepCamera() {
 
 // ---- Riding on the cage
 
-void uOmElevator::attachToCage(uCoord& unit) {
-  updateLocalMatrix();
-  updateWorldMatrix();
+void uOmElevator::attachToCage(uCoord& unit) { attachToJoint(*this, 1, unit); }
+
+void uOmElevator::attachToJoint(uModel& carrier, s32 joint, uCoord& unit) {
+  carrier.updateLocalMatrix();
+  carrier.updateWorldMatrix();
   unit.updateLocalMatrix();
   unit.updateWorldMatrix();
-  const bool joint = getJoint(1) != nullptr;
-  const ZeMatrix rel = unit.mWorldMat * zemath::inverseOrIdentity(getCageMatrix());
-  unit.setParent(this, joint ? 1 : -1);
+  const uModel::Joint* j = carrier.getJoint(joint);
+  const ZeMatrix rel = unit.mWorldMat * zemath::inverseOrIdentity(j ? j->mWorldMat : carrier.mWorldMat);
+  unit.setParent(&carrier, j ? joint : -1);
   unit.setPosChecked(ZeVector3(rel.m[3].x, rel.m[3].y, rel.m[3].z));
   ZeVector3 angles;
   unit.setAngle(cSub::getMatrixAngles(angles, rel));
+  // The local matrix first: the world matrix built from the old one would
+  // stand the unit at its world place offset by the carrier's.
+  unit.updateLocalMatrix();
   unit.updateWorldMatrix();
 }
 

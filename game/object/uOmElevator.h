@@ -183,6 +183,9 @@ public:
   // A unit parented to joint 1 (the cage) keeping its world place, and let
   // go again at its world place; positions only inside +-1e8.
   void attachToCage(uCoord& unit);
+  // The same for any carrier: the unit parented to the carrier's joint (its
+  // model matrix without that joint) keeping its world place.
+  static void attachToJoint(uModel& carrier, s32 joint, uCoord& unit);
   static void detachFromCage(uCoord& unit);
   // Exactly one player engaged.
   bool isOnePlayer() const { return countPlayerBits() == 1; }
@@ -202,6 +205,19 @@ public:
   }
   // The joint-1 world matrix (the cage's own without joint 1).
   const ZeMatrix& getCageMatrix();
+  // Motion n of its own list on layer 0, held at its last frame.
+  void holdMotionAtEnd(u32 n);
+  // The ride's camera started and finished (its progress 1 and 10).
+  void startCageMove() {
+    if (mCameraProgress[0] == kCamIdle) playCamera();
+  }
+  void endCageMove() { finishCamera(); }
+  // The players standing on the cage ride with it: its boxes are entered as
+  // stage collision again at once, the rider node mask checked anew.
+  void startPlayersRide() {
+    mCollStage = 0;
+    registerCollision();
+  }
   // One frame of the camera machine.
   void stepCamera();
   // The departure's start: enemies and flagged items inside zone 2 removed.
@@ -245,6 +261,9 @@ public:
   u8 mbOpenEffect = 0;
   // Set by a stage script that runs the elevator itself.
   u8 mbScript = 0;
+  // Set while a unit riding onto the cage from outside (the tram of stage
+  // 119) is on its way.
+  u8 mbRideFlag = 0;
   RideCamera mRideCamera;
   // The camera state and its step byte.
   u8 mCameraProgress[2] = {};

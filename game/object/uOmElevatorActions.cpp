@@ -80,6 +80,8 @@ using namespace omelevatoract;
 
 // ---- The cage's actions
 
+void uOmElevator::holdMotionAtEnd(u32 n) { holdAtEnd(*this, n); }
+
 void uOmElevator::cActBase::start() {
   cUnit* owner = getOwner();
   mpElevator = owner && owner->castTo<uOmElevator>() ? owner : nullptr;

@@ -41,6 +41,7 @@
 #include "game/object/uOmPlCopy.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/object/laser/uOm092e_LaserBlock.h"
+#include "game/object/uOm0892_Lift.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
@@ -91,6 +92,7 @@
 #include "tools/stage/StagePile.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageWallTissue.h"
+#include "tools/stage/StageRides.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageCorpse.h"
 #include "tools/stage/StageWindow.h"
@@ -7746,6 +7748,28 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
   EXPECT_NEAR(mirror->mLaser.getSegment(0).mEnd.z, targetB->mPos.z - heldModels::kLaserTargetHalfDepth, 1.0f);
   const std::string left = letGoOfMirror(mirror, player);
   EXPECT_TRUE(left.empty()) << left;
+}
+
+// Stage 203's copy of the courtyard holds the flag lift (object list 0, set
+// 30): frozen while game flag 64 is down; raised, the flag is consumed and
+// the platform (joint 1) rides up the motion's 300 at half speed.
+TEST_F(Greyward5Flow, StageTwoHundredThreesFlagLiftRidesUpOnItsFlag) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kRidesStage)) << "stage 203 not in play, or the player stays held";
+  sObjModel* objects = sObjModel::get();
+  uNoxModel* placed = objects ? objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kFlagLiftSetNo) : nullptr;
+  uOm0892_Lift* lift = placed ? placed->castTo<uOm0892_Lift>() : nullptr;
+  ASSERT_NE(lift, nullptr) << "the flag lift is not placed at its set number";
+  cNoxMainState* nox = cNoxMainState::get();
+  const auto platformY = [&] { return lift->getJointMatrix(heldModels::kFlagLiftPlatformJoint).m[3].y; };
+  ASSERT_TRUE(runUntil([&] { return lift->mActionNo == uOm0892_Lift::kActWait; }, 30));
+  const f32 rest = platformY();
+  runUntil([] { return false; }, 20);
+  EXPECT_NEAR(platformY(), rest, 0.5f) << "the lift moves without its flag";
+  nox->setGameFlag(uOm0892_Lift::kMoveFlag);
+  ASSERT_TRUE(runUntil([&] { return lift->mActionNo == uOm0892_Lift::kActMove; }, 10)) << "the lift never starts";
+  EXPECT_FALSE(nox->checkGameFlag(uOm0892_Lift::kMoveFlag)) << "the flag is not consumed";
+  EXPECT_TRUE(runUntil([&] { return platformY() > rest + heldModels::kFlagLiftRise - 5.0f; }, 300))
+      << "the platform stands at " << platformY() << ", from " << rest;
 }
 
 // Stage 303's copy of the courtyard holds the laser puzzle as that stage

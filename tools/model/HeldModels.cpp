@@ -1386,4 +1386,21 @@ modelWriter::Model window() {
   return model;
 }
 
+modelWriter::Model flagLift() {
+  const f32 w = kFlagLiftHalf, h = kFlagLiftPostHeight;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {kFlagLiftPlatformJoint, 0, {0, 0, 0}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh posts = join({{artMesh::box({-w - 12, h / 2, 0}, {8, h / 2, 8}), kGunmetal},
+                     {artMesh::box({w + 12, h / 2, 0}, {8, h / 2, 8}), kGunmetal}});
+  artMesh::bindTo(&posts, 0);
+  Mesh platform = join({{artMesh::box({0, 10, 0}, {w, 10, w}), kPlateSteel},
+                        {artMesh::box({0, 21, w - 6}, {w, 2, 6}), kYellow},
+                        {artMesh::box({0, 21, -w + 6}, {w, 2, 6}), kYellow},
+                        {artMesh::box({0, 60, 0}, {30, 40, 30}), kRed}});
+  artMesh::bindTo(&platform, kFlagLiftPlatformJoint);
+  artMesh::append(&posts, platform);
+  figureBuild::layOut(&model, {posts});
+  return model;
+}
+
 }  // namespace heldModels

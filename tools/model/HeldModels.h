@@ -366,4 +366,11 @@ constexpr u8 kWindowPaneJoint = 1, kWindowFrameJoint = 2;
 constexpr f32 kWindowHalfWidth = 60.0f, kWindowHeight = 120.0f, kWindowDepth = 8.0f;
 modelWriter::Model window();
 
+// The flag lift (om0892): a yellow-edged steel platform kFlagLiftHalf either
+// side of its place on joint 1 (at rest at the model's origin) with two
+// guide posts on joint 0; its move motion raises joint 1 by kFlagLiftRise.
+constexpr u8 kFlagLiftPlatformJoint = 1;
+constexpr f32 kFlagLiftHalf = 110.0f, kFlagLiftRise = 300.0f, kFlagLiftPostHeight = 420.0f;
+modelWriter::Model flagLift();
+
 }  // namespace heldModels

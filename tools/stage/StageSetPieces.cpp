@@ -11,6 +11,7 @@
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageWallTissue.h"
+#include "tools/stage/StageRides.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -22,6 +23,7 @@ const std::vector<SetPiece>& setPieces() {
       {kLaserStage, kLaserStageGroup, {std::begin(kLaserStageRows), std::end(kLaserStageRows)}, nullptr},
       {kS508Stage, kS508Group, {std::begin(kS508Rows), std::end(kS508Rows)}, &writeS508Files},
       {kTissueStage, kTissueGroup, {std::begin(kTissueRows), std::end(kTissueRows)}, &writeWallTissueFiles},
+      {kRidesStage, kRidesGroup, {std::begin(kRidesRows), std::end(kRidesRows)}, &writeRidesFiles},
   };
   return pieces;
 }

@@ -282,6 +282,9 @@ public:
   u8 mbFemale = 0;      // the male/female byte: 0 a man
   u32 mRideState = 0;   // bit 0x4000 while riding a vehicle
   // ---- What the scripted orders read of a player (end)
+  // Set while a moving stage object (a lift cage) carries the player.
+  virtual void setRideFlag(s32 on) { mbRideFlag = on ? 1 : 0; }
+  u8 mbRideFlag = 0;
   // Seconds of protection after a grab ends: the common enemies neither
   // attack the player nor come within 350 while it is above 0, and none
   // grabs him. It is the player's own: every grabbing kind ends its grab

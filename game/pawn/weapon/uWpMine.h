@@ -62,10 +62,12 @@ public:
   // ignores a zone it no longer lists.
   cAreaHit* mpTriggerZone = nullptr;
 
+  // Thrown or put down (no longer in a hand or a pack).
+  bool isLoose() const;
+
 private:
   void explode();
   void spawnBlink(u32 number);
-  bool isLoose() const;
   void releaseZone();
   void releaseZoneAndBlink();
 };
