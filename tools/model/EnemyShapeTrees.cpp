@@ -243,6 +243,13 @@ const std::vector<Sphere> kDisplayCaseHit = {{kDamage, 1, heldModels::kCaseHalf 
 const std::vector<Sphere> kSpikeTrapHit = {{kAttack, heldModels::kSpikeTipJoint, 70.0f},
                                            {kAttack, heldModels::kSpikeTipJoint, 100.0f}};
 const std::vector<Sphere> kSpikeTrapObjAdj = {{0, heldModels::kSpikeTrapRootJoint, heldModels::kSpikePlateHalf}};
+// The rolling boulder (its files under om0026): node 0 the attack sphere
+// it rolls into whatever stands in its way with (also the sphere of its
+// physics query), node 1 the damage sphere that shots wear its life down
+// on, and its push-out sphere, all the ball.
+const std::vector<Sphere> kBoulderHit = {{kAttack, 0, heldModels::kBoulderRadius},
+                                         {kDamage, 0, heldModels::kBoulderRadius}};
+const std::vector<Sphere> kBoulderObjAdj = {{0, 0, heldModels::kBoulderRadius}};
 
 struct Row {
   const char* mPath;
@@ -295,6 +302,7 @@ const Row kRows[] = {
     {"pawn\\om\\om0701\\soft\\om0701", false, &kGlassPaneHit, 1.0f},
     {"pawn\\om\\om08da\\soft\\om08DA", false, &kDisplayCaseHit, 1.0f},
     {"pawn\\om\\om1315\\soft\\om1315", false, &kNoSpheres, 1.0f, &kShopSignHit},
+    {"pawn\\om\\om0026\\soft\\om0026", false, &kBoulderHit, 1.0f},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     // The placed body (uOmde94) pushes out as the humanoid it was.
     {"pawn\\em\\em94\\soft\\em94", true, &kHumanoidObjAdj, 1.0f},
@@ -319,6 +327,7 @@ const Row kRows[] = {
     {"pawn\\om\\om08c6\\soft\\om08c6", true, &kSpikeTrapObjAdj, 1.0f},
     {"pawn\\om\\om0701\\soft\\om0701", true, &kGlassPaneObjAdj, 1.0f},
     {"pawn\\om\\om091e\\soft\\om091e", true, &kNoSpheres, 1.0f, &kJokePropObjAdj},
+    {"pawn\\om\\om0026\\soft\\om0026", true, &kBoulderObjAdj, 1.0f},
 };
 }  // namespace
 

@@ -1375,4 +1375,16 @@ modelWriter::Model window() {
   return model;
 }
 
+modelWriter::Model boulder() {
+  const f32 r = kBoulderRadius;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  // The bands a little proud of the stone; their caps stay inside it.
+  Mesh ball = join({{artMesh::ellipsoid({0, 0, 0}, {r, r, r}, 20, 14), kPlateSteel},
+                    {artMesh::cylinder({-12, 0, 0}, {12, 0, 0}, r + 2, r + 2, 20), kBlack},
+                    {artMesh::cylinder({0, 0, -12}, {0, 0, 12}, r + 2, r + 2, 20), kBlack}});
+  artMesh::bindTo(&ball, 0);
+  figureBuild::layOut(&m, {ball});
+  return m;
+}
+
 }  // namespace heldModels

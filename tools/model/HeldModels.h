@@ -363,4 +363,10 @@ constexpr u8 kWindowPaneJoint = 1, kWindowFrameJoint = 2;
 constexpr f32 kWindowHalfWidth = 60.0f, kWindowHeight = 120.0f, kWindowDepth = 8.0f;
 modelWriter::Model window();
 
+// The rolling boulder: a grey stone ball kBoulderRadius across its centre
+// (joint 0, the origin), two dark bands round it (about x and about z) so
+// that its turn shows as it rolls.
+constexpr f32 kBoulderRadius = 140.0f;
+modelWriter::Model boulder();
+
 }  // namespace heldModels

@@ -39,11 +39,13 @@ std::vector<ZeVector3> loopPath() {
   return {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}};
 }
 
-std::vector<u8> startPositions() {
+}  // namespace
+
+std::vector<u8> startPositionFile(const f32 (&at)[3]) {
   rStartPos positions;
   if (!positions.resizeInfo(1)) return {};
   rStartPos::Info* start = positions.getInfoAt(0);
-  start->mPos = vec(kStartPos);
+  start->mPos = vec(at);
   start->mAng = 0.0f;  // facing +z, the back of the yard
   start->mOfsPos[0] = ZeVector3(0.0f, 0.0f, -kPartnerBehind);
   start->mOfsAng[0] = 0.0f;
@@ -52,6 +54,7 @@ std::vector<u8> startPositions() {
   return writtenBytes(stream);
 }
 
+namespace {
 bool writeResource(const std::string& root, const ZeDTI& type, const std::string& path, const std::vector<u8>& bytes) {
   const std::string file = resourceFile(root, type, path.c_str());
   std::error_code error;
@@ -90,7 +93,7 @@ bool writeStageDataFiles(const std::string& root) {
     const ZeVector3 facingBack(0, 0, 0);
     const std::vector<u8> positions = gameformats::positions(
         {{vec(kStartPos), facingBack}, {vec(kPointMarks[0]), facingBack}, {vec(kPointMarks[1]), facingBack}});
-    if (!writeResource(root, rStartPos::DTI, stageDataPath(stage), startPositions()) ||
+    if (!writeResource(root, rStartPos::DTI, stageDataPath(stage), startPositionFile(kStartPos)) ||
         !writeResource(root, rPos::DTI, stageDataPath(stage), positions) ||
         !writeResource(root, rPath::DTI, stageDataPath(stage, "_path00"), gameformats::path(frontPath(), true)) ||
         !writeResource(root, rPath::DTI, stageDataPath(stage, "_path01"), gameformats::path(loopPath(), false)) ||
