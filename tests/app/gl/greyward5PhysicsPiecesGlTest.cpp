@@ -94,6 +94,8 @@ TEST_F(PhysicsPiecesGl, TheBoulderRollsDownTheSlopeAndBurstsPastTheEndLine) {
   EXPECT_GT(changeAt(high, low, first), 20.0) << "the ball's pixels stay where it was";
   EXPECT_GT(changeAt(high, low, second), 20.0) << "no ball where it went";
   EXPECT_GT(first.y, second.y) << "it did not go down";
+  // Its start drifts it east from the mouth into a wall, which turns it.
+  EXPECT_GE(boulder->mWallHits, 1);
 
   // Past the end line it bursts: hidden, a grey cloud where it broke.
   ASSERT_TRUE(heldUntil(600, [&] { return boulder->mActionNo == uOm0026::kActBreak; })) << "it never breaks";
