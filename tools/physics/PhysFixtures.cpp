@@ -307,6 +307,15 @@ cHkxPackfile windowPane() {
   return file;
 }
 
+cHkxPackfile fencePanel() {
+  cHkxPackfile file;
+  const f32 half[3] = {1.0f, 0.9f, 0.04f}, foot[3] = {0, 0, 0};
+  const u32 slab = addBox(file, half[0], half[1], half[2]);
+  addBody(file, "panel_3", addSlabBesideOrigin(file, slab, half, 0.0f), 1.0f, foot, 7, half);
+  closeSystem(file);
+  return file;
+}
+
 cHkxPackfile statics(const rCollision& mesh) {
   cHkxPackfile file;
   constexpr f32 kToMetres = 0.01f;

@@ -249,6 +249,12 @@ SetFiles boulderSetFiles() {
                    {synth::impact(synth::kImpactStone, seed + 3)}});
 }
 
+SetFiles fenceSetFiles() {
+  const u32 seed = kSeedBase + 0x8ac;
+  return setFiles(kFenceSet, std::vector<u16>{16, 11},
+                  {{synth::footstep(synth::kWood, seed)}, {synth::impact(synth::kImpactStone, seed + 1)}});
+}
+
 SetFiles boatSetFiles() {
   // Regains: the motor moves with the boat past the stage's walls.
   return setFiles(kBoatSet, std::vector<u16>{kBoatMotor}, {{synth::outboard(), true, 0, kWorldCurve, true}});
@@ -301,10 +307,9 @@ bool writeAll(const std::string& root) {
   if (!write(nativeFile(root, kGoodsLiftSet, "spc"), lift.package) ||
       !write(nativeFile(root, kGoodsLiftSet, "srq"), lift.table))
     return false;
-  const SetFiles boulder = boulderSetFiles();
-  if (!write(nativeFile(root, kBoulderSet, "spc"), boulder.package) ||
-      !write(nativeFile(root, kBoulderSet, "srq"), boulder.table))
-    return false;
+  for (const auto& [set, files] : {std::pair{kBoulderSet, boulderSetFiles()}, std::pair{kFenceSet, fenceSetFiles()}})
+    if (!write(nativeFile(root, set, "spc"), files.package) || !write(nativeFile(root, set, "srq"), files.table))
+      return false;
   for (const KitSet& set : kitSets())
     if (!write(nativeFile(root, set.path.c_str(), "srq"), writeKitRouteSet(set.routes))) return false;
   return true;

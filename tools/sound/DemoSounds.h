@@ -206,6 +206,10 @@ SetFiles goodsLiftSetFiles();
 // thud of a loud bounce (5).
 constexpr const char* kBoulderSet = "sound\\se\\om\\se_om0026";
 SetFiles boulderSetFiles();
+// The falling fence's set: the knock of any hit (16) and the crack of the
+// club's knock (11).
+constexpr const char* kFenceSet = "sound\\se\\om\\se_om08ac";
+SetFiles fenceSetFiles();
 
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.

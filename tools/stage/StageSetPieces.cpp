@@ -7,6 +7,7 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/stage/StageBoulderSlope.h"
+#include "tools/stage/StageFallingFence.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageWriter.h"
 
@@ -18,6 +19,7 @@ const std::vector<SetPiece>& setPieces() {
       // Its files are the corner's: written once, by the row above.
       {kLaserStage, kLaserStageGroup, {std::begin(kLaserStageRows), std::end(kLaserStageRows)}, nullptr},
       {kBoulderStage, kBoulderGroup, {}, &writeBoulderSlopeFiles},
+      {kFenceStage, kFenceGroup, {std::begin(kFenceRows), std::end(kFenceRows)}, &writeFallingFenceFiles},
   };
   return pieces;
 }

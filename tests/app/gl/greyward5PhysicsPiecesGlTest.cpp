@@ -1,9 +1,14 @@
-// Stage 300's boulder course on the GL backend: the players start on the
+// The physics-bodied set pieces on the GL backend. Stage 300's boulder
+// course: the players start on the
 // field by the slope's foot; the case, standing in for the stage script,
 // sets rank 4 and releases a left-chute boulder. Its release carries it from
 // the chute's deck to the mouth; it rolls down the walled slope (its pixels
 // leave where it was and cover where it goes between two pictures), bursts
 // past the end line in a grey cloud of rubble, and is gone a second later.
+// Stage 103's two fences stand across the yard until the case, as the stage
+// script would, makes both fall: their panels come loose as physics bodies
+// pushed toward +z, and go once the placed-object system asks, after they
+// may be removed.
 // The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
@@ -16,12 +21,15 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sTransition.h"
 #include "game/object/uOm0026.h"
+#include "game/object/uOm08ac_Fence.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/model/HeldModels.h"
 #include "tools/stage/StageBoulderSlope.h"
+#include "tools/stage/StageFallingFence.h"
 
 namespace {
 
@@ -118,6 +126,62 @@ TEST_F(PhysicsPiecesGl, TheBoulderRollsDownTheSlopeAndBurstsPastTheEndLine) {
   const std::vector<u8> gone = captureHeld(eye, at, 60, "boulder_gone", &mW, &mH);
   ASSERT_FALSE(gone.empty());
   EXPECT_GT(changeAt(burst, gone, broke), 15.0) << "the cloud hangs on";
+}
+
+TEST_F(PhysicsPiecesGl, StageOneHundredThreesFencesComeLooseAndGoWhenAsked) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kFenceStage, 1100, &mClock));
+  frames(30);
+  ASSERT_FALSE(sTransition::get()->isFading());
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  for (s32 slot = 0; slot < 4; ++slot)
+    if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->setDrawEnable(false);
+  std::vector<uOm08ac_Fence*> fences;
+  for (s32 n = 0; n < sObjModel::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sObjModel::get()->getWork(n))
+      if (auto* fence = unit->castTo<uOm08ac_Fence>()) fences.push_back(fence);
+  ASSERT_EQ(fences.size(), 2u) << "the two fences are not placed";
+  for (uOm08ac_Fence* fence : fences) {
+    EXPECT_EQ(fence->mActionNo, uOm08ac_Fence::kActWait);
+    EXPECT_EQ(fence->mHavok.getRigidBodyNum(), 1u) << "no panel body";
+  }
+
+  // From the south-east, above the start, toward the panels' faces.
+  const ZeVector3 eye(300.0f, 450.0f, -350.0f), at(-425.0f, 60.0f, 450.0f);
+  const std::vector<u8> standing = captureHeld(eye, at, 30, "fence_standing", &mW, &mH);
+  ASSERT_FALSE(standing.empty());
+  // The fall makes each panel's body dynamic and pushes it toward +z: the
+  // panel leaves where it stood, and its pixels show on the paving ahead.
+  std::vector<ZeVector3> stood, loose;
+  for (const uOm08ac_Fence* fence : fences) stood.push_back(fence->mPos);
+  const auto ahead = [](const ZeVector3& at) { return at + ZeVector3(0, 60.0f, 100.0f); };
+  for (uOm08ac_Fence* fence : fences) fence->requestAction(uOm08ac_Fence::kActFall, 0);
+  const std::vector<u8> fallen = captureHeld(eye, at, 90, "fence_fallen", &mW, &mH);
+  ASSERT_FALSE(fallen.empty());
+  for (size_t n = 0; n < fences.size(); ++n) {
+    const uOm08ac_Fence* fence = fences[n];
+    ASSERT_EQ(fence->mActionNo, uOm08ac_Fence::kActFall);
+    const ZeMatrix& panel = fence->getJoint(heldModels::kFenceFallJoint)->mWorldMat;
+    const ZeVector3 now(panel.m[3].x, panel.m[3].y, panel.m[3].z);
+    loose.push_back(now);
+    std::printf("fence at x %.0f: panel foot (%.0f %.0f %.0f), up (%.2f %.2f %.2f)\n", stood[n].x, now.x, now.y, now.z,
+                panel.m[1].x, panel.m[1].y, panel.m[1].z);
+    EXPECT_GT(now.z - stood[n].z, 30.0f) << "the panel's body was not pushed off its place";
+    EXPECT_GT(now.y, -5.0f) << "the panel sinks through the paving";
+    EXPECT_GT(changeAt(standing, fallen, ahead(stood[n])), 20.0) << "no panel on the paving ahead";
+  }
+
+  // Removable 4 s after the fall; the placed-object system's request (the
+  // case stands in for it) then takes each away.
+  ASSERT_TRUE(framesUntil(300, [&] { return fences[0]->mbRemovable && fences[1]->mbRemovable; }));
+  for (uOm08ac_Fence* fence : fences) fence->mbRemoveRequest = 1;
+  fences.clear();  // not read again: they go
+  ASSERT_TRUE(framesUntil(600, [] { return apptest::findPlacedOfKind<uOm08ac_Fence>() == nullptr; }))
+      << "the fences are never taken away";
+  const std::vector<u8> gone = captureHeld(eye, at, 4, "fence_gone", &mW, &mH);
+  ASSERT_FALSE(gone.empty());
+  for (const ZeVector3& at : loose)
+    EXPECT_GT(changeAt(fallen, gone, ahead(at - ZeVector3(0, 0, 100.0f))), 20.0) << "a panel stays";
 }
 
 }  // namespace
