@@ -6,9 +6,9 @@
 // leave where it was and cover where it goes between two pictures), bursts
 // past the end line in a grey cloud of rubble, and is gone a second later.
 // Stage 103's two fences stand across the yard until the case, as the stage
-// script would, makes both fall: their panels come loose as physics bodies
-// pushed toward +z, and go once the placed-object system asks, after they
-// may be removed.
+// script would, makes both fall: their panels, physics bodies pushed toward
+// +z, topple flat onto the paving, and go once the placed-object system
+// asks, after they may be removed.
 // The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ TEST_F(PhysicsPiecesGl, TheBoulderRollsDownTheSlopeAndBurstsPastTheEndLine) {
   EXPECT_GT(changeAt(burst, gone, broke), 15.0) << "the cloud hangs on";
 }
 
-TEST_F(PhysicsPiecesGl, StageOneHundredThreesFencesComeLooseAndGoWhenAsked) {
+TEST_F(PhysicsPiecesGl, StageOneHundredThreesFencesFallFlatAndGoWhenAsked) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kFenceStage, 1100, &mClock));
   frames(30);
   ASSERT_FALSE(sTransition::get()->isFading());
@@ -151,10 +151,10 @@ TEST_F(PhysicsPiecesGl, StageOneHundredThreesFencesComeLooseAndGoWhenAsked) {
   const std::vector<u8> standing = captureHeld(eye, at, 30, "fence_standing", &mW, &mH);
   ASSERT_FALSE(standing.empty());
   // The fall makes each panel's body dynamic and pushes it toward +z: the
-  // panel leaves where it stood, and its pixels show on the paving ahead.
+  // panel topples, its upper plank leaves where it stood and its pixels
+  // lie on the paving ahead.
   std::vector<ZeVector3> stood, loose;
   for (const uOm08ac_Fence* fence : fences) stood.push_back(fence->mPos);
-  const auto ahead = [](const ZeVector3& at) { return at + ZeVector3(0, 60.0f, 100.0f); };
   for (uOm08ac_Fence* fence : fences) fence->requestAction(uOm08ac_Fence::kActFall, 0);
   const std::vector<u8> fallen = captureHeld(eye, at, 90, "fence_fallen", &mW, &mH);
   ASSERT_FALSE(fallen.empty());
@@ -163,12 +163,15 @@ TEST_F(PhysicsPiecesGl, StageOneHundredThreesFencesComeLooseAndGoWhenAsked) {
     ASSERT_EQ(fence->mActionNo, uOm08ac_Fence::kActFall);
     const ZeMatrix& panel = fence->getJoint(heldModels::kFenceFallJoint)->mWorldMat;
     const ZeVector3 now(panel.m[3].x, panel.m[3].y, panel.m[3].z);
-    loose.push_back(now);
+    // The lying panel's middle, 90 along it from its foot.
+    loose.push_back(now + ZeVector3(panel.m[1].x, panel.m[1].y, panel.m[1].z) * 90.0f);
     std::printf("fence at x %.0f: panel foot (%.0f %.0f %.0f), up (%.2f %.2f %.2f)\n", stood[n].x, now.x, now.y, now.z,
                 panel.m[1].x, panel.m[1].y, panel.m[1].z);
-    EXPECT_GT(now.z - stood[n].z, 30.0f) << "the panel's body was not pushed off its place";
+    EXPECT_LT(panel.m[1].y, 0.5f) << "the panel does not lie: its up leans " << panel.m[1].y;
+    EXPECT_GT(panel.m[1].z, 0.5f) << "it did not fall the push's way";
     EXPECT_GT(now.y, -5.0f) << "the panel sinks through the paving";
-    EXPECT_GT(changeAt(standing, fallen, ahead(stood[n])), 20.0) << "no panel on the paving ahead";
+    EXPECT_GT(changeAt(standing, fallen, stood[n] + ZeVector3(0, 150.0f, 0)), 20.0) << "the upper plank stands";
+    EXPECT_GT(changeAt(standing, fallen, loose.back()), 20.0) << "no panel on the paving ahead";
   }
 
   // Removable 4 s after the fall; the placed-object system's request (the
@@ -178,10 +181,10 @@ TEST_F(PhysicsPiecesGl, StageOneHundredThreesFencesComeLooseAndGoWhenAsked) {
   fences.clear();  // not read again: they go
   ASSERT_TRUE(framesUntil(600, [] { return apptest::findPlacedOfKind<uOm08ac_Fence>() == nullptr; }))
       << "the fences are never taken away";
-  const std::vector<u8> gone = captureHeld(eye, at, 4, "fence_gone", &mW, &mH);
+  const std::vector<u8> gone = captureHeld(eye, at, 30, "fence_gone", &mW, &mH);
   ASSERT_FALSE(gone.empty());
   for (const ZeVector3& at : loose)
-    EXPECT_GT(changeAt(fallen, gone, ahead(at - ZeVector3(0, 0, 100.0f))), 20.0) << "a panel stays";
+    EXPECT_GT(changeAt(fallen, gone, at), 20.0) << "a panel stays";
 }
 
 }  // namespace
