@@ -221,8 +221,12 @@ void uOm0026::rollFrame(f32 dt, u8& bounced) {
 // ---- The frame's passes
 
 void uOm0026::applyMove() {
+  // mFrameStart follows the boulder through every pass: the frame its
+  // release ends already runs action 5 (the request sets it), and that
+  // frame's sweep starts where the release left it, not at the start place.
   if (mActionNo != kActMove) {
     uPawn::applyMove();
+    mFrameStart = mPos;
     return;
   }
   const ZeVector3 entry = mPos;
@@ -253,6 +257,7 @@ void uOm0026::applyMove() {
     }
   }
   shiftModel(mPos - entry);
+  mFrameStart = mPos;
 }
 
 void uOm0026::preAction() {

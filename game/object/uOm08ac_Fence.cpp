@@ -111,6 +111,11 @@ void uOm08ac_Fence_cActFall::start() {
   f->mMotion[0].mAttr = uOm08ac_Fence::kMotionAttr;
   f->setJointScale(uOm08ac_Fence::kStandJoint, 0.0f);
   f->setJointScale(uOm08ac_Fence::kFallenJoint, 1.0f);
+  // The bodies go where the shown panel's joint is: its matrix is made with
+  // its new scale first (the one the wait left is scaled to nothing, and
+  // gives no turn to place a body by).
+  f->updateLocalMatrix();
+  f->updateWorldMatrix();
   cHavok& bodies = f->mHavok;
   bodies.setMotionType(uOm08ac_Fence::kMotionDynamic);
   bodies.setBodyParam(uOm08ac_Fence::kBodyParam);

@@ -251,6 +251,21 @@ const std::vector<Sphere> kDisplayCaseHit = {{kDamage, 1, heldModels::kCaseHalf 
 const std::vector<Sphere> kSpikeTrapHit = {{kAttack, heldModels::kSpikeTipJoint, 70.0f},
                                            {kAttack, heldModels::kSpikeTipJoint, 100.0f}};
 const std::vector<Sphere> kSpikeTrapObjAdj = {{0, heldModels::kSpikeTrapRootJoint, heldModels::kSpikePlateHalf}};
+// The rolling boulder (its files under om0026): node 0 the attack sphere
+// it rolls into whatever stands in its way with (also the sphere of its
+// physics query), node 1 the damage sphere that shots wear its life down
+// on, and its push-out sphere, all the ball.
+const std::vector<Sphere> kBoulderHit = {{kAttack, 0, heldModels::kBoulderRadius},
+                                         {kDamage, 0, heldModels::kBoulderRadius}};
+const std::vector<Sphere> kBoulderObjAdj = {{0, 0, heldModels::kBoulderRadius}};
+// The falling fence (under om08ac): node 0 the damage box over the standing
+// panel, and one fixed push-out box over it.
+const std::vector<Box> kFenceHit = {{kDamage,
+                                     heldModels::kFenceStandJoint,
+                                     {-heldModels::kFenceHalfWidth, 0, -heldModels::kFenceHalfDepth},
+                                     {heldModels::kFenceHalfWidth, heldModels::kFenceHeight, heldModels::kFenceHalfDepth}}};
+const std::vector<Box> kFenceObjAdj = {
+    {kObjAdjFixed, 0, {-heldModels::kFenceHalfWidth, 0, -10}, {heldModels::kFenceHalfWidth, heldModels::kFenceHeight, 10}}};
 
 struct Row {
   const char* mPath;
@@ -314,6 +329,8 @@ const Row kRows[] = {
     {"pawn\\om\\om08da\\soft\\om08DA", false, &kDisplayCaseHit, 1.0f},
     {"pawn\\om\\om1315\\soft\\om1315", false, &kNoSpheres, 1.0f, &kShopSignHit},
     {"pawn\\om\\om08e8\\soft\\om08e8", false, &kNoSpheres, 1.0f, &kBollardHit},
+    {"pawn\\om\\om0026\\soft\\om0026", false, &kBoulderHit, 1.0f},
+    {"pawn\\om\\om08ac\\soft\\om08ac", false, &kNoSpheres, 1.0f, &kFenceHit},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     // The placed body (uOmde94) pushes out as the humanoid it was.
     {"pawn\\em\\em94\\soft\\em94", true, &kHumanoidObjAdj, 1.0f},
@@ -339,6 +356,8 @@ const Row kRows[] = {
     {"pawn\\om\\om0701\\soft\\om0701", true, &kGlassPaneObjAdj, 1.0f},
     {"pawn\\om\\om091e\\soft\\om091e", true, &kNoSpheres, 1.0f, &kJokePropObjAdj},
     {"pawn\\om\\om08e8\\soft\\om08e8", true, &kNoSpheres, 1.0f, &kBollardObjAdj},
+    {"pawn\\om\\om0026\\soft\\om0026", true, &kBoulderObjAdj, 1.0f},
+    {"pawn\\om\\om08ac\\soft\\om08ac", true, &kNoSpheres, 1.0f, &kFenceObjAdj},
 };
 }  // namespace
 

@@ -1403,4 +1403,36 @@ modelWriter::Model flagLift() {
   return model;
 }
 
+modelWriter::Model boulder() {
+  const f32 r = kBoulderRadius;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  // The bands a little proud of the stone; their caps stay inside it.
+  Mesh ball = join({{artMesh::ellipsoid({0, 0, 0}, {r, r, r}, 20, 14), kPlateSteel},
+                    {artMesh::cylinder({-12, 0, 0}, {12, 0, 0}, r + 2, r + 2, 20), kBlack},
+                    {artMesh::cylinder({0, 0, -12}, {0, 0, 12}, r + 2, r + 2, 20), kBlack}});
+  artMesh::bindTo(&ball, 0);
+  figureBuild::layOut(&m, {ball});
+  return m;
+}
+
+modelWriter::Model fence() {
+  const f32 w = kFenceHalfWidth, h = kFenceHeight, d = kFenceHalfDepth;
+  modelWriter::Model m = skinnedSwatchModel(
+      {{0, 255, {0, 0, 0}}, {1, 0, {0, 0, 0}}, {kFenceStandJoint, 0, {0, 0, 0}}, {kFenceFallJoint, 0, {0, 0, 0}}},
+      sceneVertex::kPaletteSkin);
+  const auto panel = [&](u8 joint) {
+    Mesh out = join({{artMesh::box({-w + 6, h / 2, 0}, {6, h / 2, d + 2}), kGunmetal},
+                     {artMesh::box({w - 6, h / 2, 0}, {6, h / 2, d + 2}), kGunmetal},
+                     {artMesh::box({0, 30, 0}, {w - 12, 22, d}), kWood},
+                     {artMesh::box({0, 90, 0}, {w - 12, 22, d}), kWood},
+                     {artMesh::box({0, 150, 0}, {w - 12, 22, d}), kWood}});
+    artMesh::bindTo(&out, joint);
+    return out;
+  };
+  Mesh both = panel(kFenceStandJoint);
+  artMesh::append(&both, panel(kFenceFallJoint));
+  figureBuild::layOut(&m, {both});
+  return m;
+}
+
 }  // namespace heldModels

@@ -372,5 +372,18 @@ modelWriter::Model window();
 constexpr u8 kFlagLiftPlatformJoint = 1;
 constexpr f32 kFlagLiftHalf = 110.0f, kFlagLiftRise = 300.0f, kFlagLiftPostHeight = 420.0f;
 modelWriter::Model flagLift();
+// The rolling boulder: a grey stone ball kBoulderRadius across its centre
+// (joint 0, the origin), two dark bands round it (about x and about z) so
+// that its turn shows as it rolls.
+constexpr f32 kBoulderRadius = 140.0f;
+modelWriter::Model boulder();
+// The falling fence: a wooden panel kFenceHalfWidth either side of its foot
+// and kFenceHeight high across x (three planks between two posts), standing
+// on joint 2 and again on joint 3 (the one its physics body carries as it
+// falls); the fence shows one of the two. Joints 0 and 1 stand at its foot
+// too (a skin names joints by their place in the skeleton).
+constexpr u8 kFenceStandJoint = 2, kFenceFallJoint = 3;
+constexpr f32 kFenceHalfWidth = 100.0f, kFenceHeight = 180.0f, kFenceHalfDepth = 4.0f;
+modelWriter::Model fence();
 
 }  // namespace heldModels

@@ -316,6 +316,20 @@ cHkxPackfile windowPane() {
   return file;
 }
 
+cHkxPackfile fencePanel() {
+  cHkxPackfile file;
+  // Thicker than the drawn panel (8): a thin slab tipping onto the paving
+  // passes through its triangles in a step.
+  const f32 half[3] = {1.0f, 0.9f, 0.1f}, foot[3] = {0, 0, 0};
+  const u32 slab = addBox(file, half[0], half[1], half[2]);
+  addBody(file, "panel_3", addSlabBesideOrigin(file, slab, half, 0.0f), 1.0f, foot, 7, half);
+  // Its centre of mass in its middle, so that the floor's friction at its
+  // foot tips it over as its push slides it.
+  file.mBodies.back().mCenterOfMass[1] = half[1];
+  closeSystem(file);
+  return file;
+}
+
 cHkxPackfile statics(const rCollision& mesh) {
   cHkxPackfile file;
   constexpr f32 kToMetres = 0.01f;

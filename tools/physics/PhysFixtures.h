@@ -48,6 +48,11 @@ cHkxPackfile bollard();
 // The window's pane: one thin slab 120 x 120 x 2 about its middle, on
 // joint 1 (the pane's, at the opening's middle), fixed while nobody uses it.
 cHkxPackfile windowPane();
+// The falling fence's panel: one slab 200 x 180 x 20 standing on its foot at
+// the origin, centred across x, on joint 3 (the panel that falls), 1 kg
+// (light enough that the fall's push topples it), its centre of mass in its
+// middle.
+cHkxPackfile fencePanel();
 // A ragdoll of limbs, each a box from its joint's place `at` to `end` (in
 // centimetres, the bind pose's, nearly upright: its half width across x and
 // its half depth across z), named for its joint ("limb_<joint>"), dynamic,

@@ -239,6 +239,22 @@ SetFiles goodsLiftSetFiles() {
   return setFiles(kGoodsLiftSet, std::vector<u16>{kLiftHum, kLiftClank}, {{synth::hum()}, {synth::gateClank(3)}});
 }
 
+SetFiles boulderSetFiles() {
+  const u32 seed = kSeedBase + 0x26;
+  return setFiles(kBoulderSet, std::vector<u16>{0, 1, 2, 3, 5},
+                  {{synth::hum(), false, 0, kWorldCurve, true},
+                   {synth::impact(synth::kImpactStone, seed)},
+                   {synth::impact(synth::kImpactStone, seed + 1)},
+                   {synth::impact(synth::kImpactStone, seed + 2)},
+                   {synth::impact(synth::kImpactStone, seed + 3)}});
+}
+
+SetFiles fenceSetFiles() {
+  const u32 seed = kSeedBase + 0x8ac;
+  return setFiles(kFenceSet, std::vector<u16>{16, 11},
+                  {{synth::footstep(synth::kWood, seed)}, {synth::impact(synth::kImpactStone, seed + 1)}});
+}
+
 SetFiles boatSetFiles() {
   // Regains: the motor moves with the boat past the stage's walls.
   return setFiles(kBoatSet, std::vector<u16>{kBoatMotor}, {{synth::outboard(), true, 0, kWorldCurve, true}});
@@ -299,6 +315,9 @@ bool writeAll(const std::string& root) {
   if (!write(nativeFile(root, kGoodsLiftSet, "spc"), lift.package) ||
       !write(nativeFile(root, kGoodsLiftSet, "srq"), lift.table))
     return false;
+  for (const auto& [set, files] : {std::pair{kBoulderSet, boulderSetFiles()}, std::pair{kFenceSet, fenceSetFiles()}})
+    if (!write(nativeFile(root, set, "spc"), files.package) || !write(nativeFile(root, set, "srq"), files.table))
+      return false;
   for (const KitSet& set : kitSets())
     if (!write(nativeFile(root, set.path.c_str(), "srq"), writeKitRouteSet(set.routes))) return false;
   return true;

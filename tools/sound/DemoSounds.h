@@ -208,6 +208,15 @@ SetFiles hourglassSetFiles();
 constexpr const char* kGoodsLiftSet = "sound\\se\\om\\se_om08b1";
 constexpr u16 kLiftHum = 0, kLiftClank = 1;
 SetFiles goodsLiftSetFiles();
+// The rolling boulder's set: its rumble as it rolls (0), the knock as it
+// stops rolling (1) and rolls again (2), the crash of its burst (3) and the
+// thud of a loud bounce (5).
+constexpr const char* kBoulderSet = "sound\\se\\om\\se_om0026";
+SetFiles boulderSetFiles();
+// The falling fence's set: the knock of any hit (16) and the crack of the
+// club's knock (11).
+constexpr const char* kFenceSet = "sound\\se\\om\\se_om08ac";
+SetFiles fenceSetFiles();
 
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.

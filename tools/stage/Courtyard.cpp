@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "tools/ai/ModXmlWriter.h"
 
@@ -139,6 +140,30 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("window_wall_east", kBrick, kWindowHoleX1, 0, z0, kWindowWallX1, top, z1));
     out.push_back(box("window_wall_sill", kBrick, kWindowHoleX0, 0, z0, kWindowHoleX1, kWindowHoleY0, z1));
     out.push_back(box("window_wall_lintel", kBrick, kWindowHoleX0, kWindowHoleY1, z0, kWindowHoleX1, top, z1));
+  }
+  if (stage == kSlopeStage) {
+    // The yard's north wall opens on a gap (a boulder's release starts at
+    // the origin and is swept from there to the chute on its first frame)
+    // onto the field that runs north to the course. The slope is a wedge
+    // rising toward +z, the chute's deck level with its top; the side walls
+    // run past both ends, and the chute's rails stand on the deck (short of
+    // the mouth: a boulder takes what its probe meets 280 ahead for a wall).
+    const f32 t = kSlopeWallThick, h = kSlopeWallHeight;
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const Piece& p) { return std::string_view(p.mName) == "wall_north"; }),
+              out.end());
+    out.push_back(box("wall_north_west", kBrick, -kOutX, 0, kHalfZ, -kNorthGapHalf, kWallHeight, kOutZ));
+    out.push_back(box("wall_north_east", kBrick, kNorthGapHalf, 0, kHalfZ, kOutX, kWallHeight, kOutZ));
+    out.push_back(box("slope_field", kPaving, -3000, -20, kOutZ, 2400, 0, 43400));
+    out.push_back(shaped("slope", kRamp, kConcrete, kSlopeX0, 0, kSlopeZ0, kSlopeX1, kSlopeTop, kSlopeZ1, kRisePlusZ, 0));
+    out.push_back(box("slope_deck", kConcrete, kSlopeX0, 0, kSlopeZ1, kSlopeX1, kSlopeTop, kChuteZ1));
+    out.push_back(box("slope_wall_west", kBrick, kSlopeX0 - t, 0, kSlopeZ0, kSlopeX0, h, kChuteZ1));
+    out.push_back(box("slope_wall_east", kBrick, kSlopeX1, 0, kSlopeZ0, kSlopeX1 + t, h, kChuteZ1));
+    out.push_back(box("slope_back", kBrick, kSlopeX0 - t, 0, kChuteZ1, kSlopeX1 + t, h, kChuteZ1 + t));
+    out.push_back(box("chute_rail_west", kMetal, kChuteRailX0 - 20, kSlopeTop, kSlopeZ1, kChuteRailX0, kSlopeTop + 300,
+                      kChuteZ1));
+    out.push_back(box("chute_rail_east", kMetal, kChuteRailX1, kSlopeTop, kSlopeZ1, kChuteRailX1 + 20, kSlopeTop + 300,
+                      kChuteZ1));
   }
   return out;
 }
@@ -305,10 +330,25 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Only stage 100 has pieces of its own; every other stage is the table.
+  // Stages 100 and 300 have pieces of their own; every other stage is the table.
+  if (stage == kSlopeStage) {
+    static const std::vector<Piece> kSlopeLevel = makeStageLevel(kSlopeStage);
+    return kSlopeLevel;
+  }
   if (stage != kPoolStage) return level();
   static const std::vector<Piece> kPoolLevel = makeStageLevel(kPoolStage);
   return kPoolLevel;
+}
+
+f32 slopeGroundAt(f32 z) {
+  if (z <= kSlopeZ0) return 0.0f;
+  if (z >= kSlopeZ1) return kSlopeTop;
+  return kSlopeTop * (z - kSlopeZ0) / (kSlopeZ1 - kSlopeZ0);
+}
+
+void skyCentre(s32 stage, f32 out[2]) {
+  out[0] = stage == kSlopeStage ? 0.5f * (kSlopeX0 + kSlopeX1) : 0.0f;
+  out[1] = stage == kSlopeStage ? 0.5f * (kSlopeZ0 + kChuteZ1) : 0.0f;
 }
 
 std::vector<Face> renderFaces(const Piece& piece) { return faces(piece, false); }

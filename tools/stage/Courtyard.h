@@ -86,6 +86,28 @@ constexpr f32 kWindowWallTop = 300.0f;
 constexpr f32 kWindowHoleX0 = 760.0f, kWindowHoleX1 = 880.0f;
 constexpr f32 kWindowHoleY0 = 100.0f, kWindowHoleY1 = 220.0f;
 
+// Stage 300's boulder course, far north of the yard on the field beyond the
+// gap in its north wall:
+// a walled slope kSlopeWidth wide (x kSlopeX0-X1) falling from kSlopeTop at
+// z kSlopeZ1 to the field at z kSlopeZ0, the flat deck of its chute beyond
+// the top (to kChuteZ1) between the chute's rails, the chute's mouth on the
+// slope's head at kChuteMouthZ, and the side walls
+// kSlopeWallHeight high along the whole course. The players start on the
+// field beside its foot (kSlopeStart) and the sky is centred on the course.
+constexpr s32 kSlopeStage = 300;
+constexpr f32 kSlopeX0 = -800.0f, kSlopeX1 = 0.0f, kSlopeWidth = kSlopeX1 - kSlopeX0;
+constexpr f32 kSlopeZ0 = 36500.0f, kSlopeZ1 = 42000.0f, kSlopeTop = 600.0f;
+constexpr f32 kChuteZ1 = 42600.0f, kChuteRailX0 = -600.0f, kChuteRailX1 = -200.0f, kChuteMouthZ = 41500.0f;
+constexpr f32 kSlopeWallThick = 40.0f, kSlopeWallHeight = 1000.0f;
+constexpr f32 kSlopeStart[3] = {300.0f, 0.0f, 37000.0f};
+// The gap in the yard's north wall, either side of x 0.
+constexpr f32 kNorthGapHalf = 300.0f;
+// The course's ground height at z on the slope's middle (the field below
+// its foot, the deck beyond its top).
+f32 slopeGroundAt(f32 z);
+// Where a stage's sky dome is centred (x, z): the origin but on stage 300.
+void skyCentre(s32 stage, f32 out[2]);
+
 // A face seen from outside: corners counter-clockwise (the normal is
 // (c1 - c0) x (c2 - c0)); a triangle repeats its third corner. `right` is
 // the direction texture u grows in, v grows against the face's up.

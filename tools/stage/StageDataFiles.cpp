@@ -39,11 +39,13 @@ std::vector<ZeVector3> loopPath() {
   return {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}};
 }
 
-std::vector<u8> startPositions() {
+}  // namespace
+
+std::vector<u8> startPositionFile(const f32 (&at)[3]) {
   rStartPos positions;
   if (!positions.resizeInfo(1)) return {};
   rStartPos::Info* start = positions.getInfoAt(0);
-  start->mPos = vec(kStartPos);
+  start->mPos = vec(at);
   start->mAng = 0.0f;  // facing +z, the back of the yard
   start->mOfsPos[0] = ZeVector3(0.0f, 0.0f, -kPartnerBehind);
   start->mOfsAng[0] = 0.0f;
@@ -51,8 +53,6 @@ std::vector<u8> startPositions() {
   if (!positions.save(&stream)) return {};
   return writtenBytes(stream);
 }
-
-}  // namespace
 
 std::string stageDataPath(s32 stage, const char* suffix) {
   char path[64];
@@ -83,7 +83,7 @@ bool writeStageDataFiles(const std::string& root) {
     const ZeVector3 facingBack(0, 0, 0);
     const std::vector<u8> positions = gameformats::positions(
         {{vec(kStartPos), facingBack}, {vec(kPointMarks[0]), facingBack}, {vec(kPointMarks[1]), facingBack}});
-    if (!writeResourceFile(root, rStartPos::DTI, stageDataPath(stage), startPositions()) ||
+    if (!writeResourceFile(root, rStartPos::DTI, stageDataPath(stage), startPositionFile(kStartPos)) ||
         !writeResourceFile(root, rPos::DTI, stageDataPath(stage), positions) ||
         !writeResourceFile(root, rPath::DTI, stageDataPath(stage, "_path00"), gameformats::path(frontPath(), true)) ||
         !writeResourceFile(root, rPath::DTI, stageDataPath(stage, "_path01"), gameformats::path(loopPath(), false)) ||

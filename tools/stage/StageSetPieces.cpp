@@ -8,6 +8,8 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageBoulderSlope.h"
+#include "tools/stage/StageFallingFence.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageWallTissue.h"
@@ -24,6 +26,8 @@ const std::vector<SetPiece>& setPieces() {
       {kS508Stage, kS508Group, {std::begin(kS508Rows), std::end(kS508Rows)}, &writeS508Files},
       {kTissueStage, kTissueGroup, {std::begin(kTissueRows), std::end(kTissueRows)}, &writeWallTissueFiles},
       {kRidesStage, kRidesGroup, {std::begin(kRidesRows), std::end(kRidesRows)}, &writeRidesFiles},
+      {kBoulderStage, kBoulderGroup, {}, &writeBoulderSlopeFiles},
+      {kFenceStage, kFenceGroup, {std::begin(kFenceRows), std::end(kFenceRows)}, &writeFallingFenceFiles},
   };
   return pieces;
 }

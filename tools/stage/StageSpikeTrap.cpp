@@ -43,12 +43,6 @@ std::string trapDustPath(u32 number) {
   return path.getText();
 }
 
-bool writeFile(const std::string& file, const std::vector<u8>& bytes) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && !file.empty() && !bytes.empty() && ArcWriter::writeFile(file, bytes);
-}
-
 }  // namespace
 
 std::vector<u8> spikeTrapMotionList() {
@@ -91,9 +85,9 @@ bool writeSpikeTrapFiles(const std::string& root) {
   for (u32 n = 0; rows && n < trap.getResourceCount() && !motions; ++n)
     if (rows[n].mpClass == &rMotionList::DTI) motions = rows[n].mpPath;
   // The spring's and the return's dust (its effects 0 and 1).
-  return motions && writeFile(resourceFile(root, rMotionList::DTI, motions), spikeTrapMotionList()) &&
-         writeFile(resourceFile(root, rEffectList::DTI, trapDustPath(0).c_str()), demoListFile(kShotDustList)) &&
-         writeFile(resourceFile(root, rEffectList::DTI, trapDustPath(1).c_str()), demoListFile(kShotDustList));
+  return motions && writeLooseFile(resourceFile(root, rMotionList::DTI, motions), spikeTrapMotionList()) &&
+         writeLooseFile(resourceFile(root, rEffectList::DTI, trapDustPath(0).c_str()), demoListFile(kShotDustList)) &&
+         writeLooseFile(resourceFile(root, rEffectList::DTI, trapDustPath(1).c_str()), demoListFile(kShotDustList));
 }
 
 }  // namespace stagetool

@@ -131,16 +131,6 @@ std::vector<u8> demoListFile(const std::string& path) {
   return {};
 }
 
-namespace {
-
-bool writeEffectFile(const std::string& file, const std::vector<u8>& bytes) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return !error && !bytes.empty() && ArcWriter::writeFile(file, bytes);
-}
-
-}  // namespace
-
 bool writeWeaponEffectFiles(const std::string& root) {
   bool any = false;
   for (const ItemRow& item : stageItemRows(kStageNo)) {
@@ -154,22 +144,22 @@ bool writeWeaponEffectFiles(const std::string& root) {
       if (row.mpPath && !*row.mpPath) break;
       if (!row.mpPath) continue;
       if (row.mpClass == &rAdhesion::DTI) {
-        if (!writeEffectFile(resourceFile(root, rAdhesion::DTI, row.mpPath), shotHoleAdhesionFile())) return false;
+        if (!writeLooseFile(resourceFile(root, rAdhesion::DTI, row.mpPath), shotHoleAdhesionFile())) return false;
         any = true;
       } else if (row.mpClass == &rCommonEffect::DTI) {
-        if (!writeEffectFile(resourceFile(root, rCommonEffect::DTI, row.mpPath), shotEffectFile())) return false;
+        if (!writeLooseFile(resourceFile(root, rCommonEffect::DTI, row.mpPath), shotEffectFile())) return false;
         any = true;
       }
     }
   }
   if (!any) return true;
-  if (!writeEffectFile(resourceFile(root, rTexture::DTI, kShotHoleTexture), shotHoleTexture()) ||
-      !writeEffectFile(resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim), effectkit::cellAnim()))
+  if (!writeLooseFile(resourceFile(root, rTexture::DTI, kShotHoleTexture), shotHoleTexture()) ||
+      !writeLooseFile(resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim), effectkit::cellAnim()))
     return false;
   for (const DemoList& list : kDemoLists) {
     const effectkit::BurstList burst = list.mpBurst();
-    if (!writeEffectFile(resourceFile(root, rEffectList::DTI, list.mpPath), list.file()) ||
-        !writeEffectFile(resourceFile(root, rTexture::DTI, burst.texture), art::effectSpriteTexture(list.mSprite)))
+    if (!writeLooseFile(resourceFile(root, rEffectList::DTI, list.mpPath), list.file()) ||
+        !writeLooseFile(resourceFile(root, rTexture::DTI, burst.texture), art::effectSpriteTexture(list.mSprite)))
       return false;
   }
   return true;
@@ -200,7 +190,7 @@ bool writeDoorEffectFiles(const std::string& root) {
   const uWork::ResourceRow* rows = panelled.getResourceTable();
   for (u32 n = 0; n < panelled.getResourceCount(); ++n)
     if (rows[n].mpClass == &rCommonEffect::DTI && rows[n].mpPath && *rows[n].mpPath &&
-        !writeEffectFile(resourceFile(root, rCommonEffect::DTI, rows[n].mpPath), doorEffectFile()))
+        !writeLooseFile(resourceFile(root, rCommonEffect::DTI, rows[n].mpPath), doorEffectFile()))
       return false;
   // A panel's hit throws a few splinters, a break a shower from the whole
   // leaf.
@@ -212,11 +202,11 @@ bool writeDoorEffectFiles(const std::string& root) {
       lists.push_back({keyedListPath(door, number), number == kDoorDeadPanel ? &panel : &leaf});
   lists.push_back({keyedListPath(&uOm0014SF::DTI, 0), &sparks});
   for (const auto& [path, burst] : lists)
-    if (!writeEffectFile(resourceFile(root, rEffectList::DTI, path.c_str()), effectkit::burstList(*burst))) return false;
+    if (!writeLooseFile(resourceFile(root, rEffectList::DTI, path.c_str()), effectkit::burstList(*burst))) return false;
   const std::string cell = resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim);
-  return writeEffectFile(resourceFile(root, rTexture::DTI, panel.texture), art::effectSpriteTexture(art::kSpriteSplinter)) &&
-         writeEffectFile(resourceFile(root, rTexture::DTI, sparks.texture), art::effectSpriteTexture(art::kSpriteSpark)) &&
-         (std::filesystem::exists(cell) || writeEffectFile(cell, effectkit::cellAnim()));
+  return writeLooseFile(resourceFile(root, rTexture::DTI, panel.texture), art::effectSpriteTexture(art::kSpriteSplinter)) &&
+         writeLooseFile(resourceFile(root, rTexture::DTI, sparks.texture), art::effectSpriteTexture(art::kSpriteSpark)) &&
+         (std::filesystem::exists(cell) || writeLooseFile(cell, effectkit::cellAnim()));
 }
 
 bool writeWindowEffectFiles(const std::string& root) {
@@ -238,15 +228,15 @@ bool writeWindowEffectFiles(const std::string& root) {
       key.mWord[3] = list.mNumber;
       ZeString path;
       sNoxEffect::makeEffectPath(path, key);
-      if (!writeEffectFile(resourceFile(root, rEffectList::DTI, path.getText()), effectkit::burstList(*list.mpBurst)))
+      if (!writeLooseFile(resourceFile(root, rEffectList::DTI, path.getText()), effectkit::burstList(*list.mpBurst)))
         return false;
     }
   }
   const std::string splinter = resourceFile(root, rTexture::DTI, cracks.texture);
   const std::string cell = resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim);
   return (std::filesystem::exists(splinter) ||
-          writeEffectFile(splinter, art::effectSpriteTexture(art::kSpriteSplinter))) &&
-         (std::filesystem::exists(cell) || writeEffectFile(cell, effectkit::cellAnim()));
+          writeLooseFile(splinter, art::effectSpriteTexture(art::kSpriteSplinter))) &&
+         (std::filesystem::exists(cell) || writeLooseFile(cell, effectkit::cellAnim()));
 }
 
 // ---- The explosive barrel
@@ -262,17 +252,17 @@ bool writeBlastEffectFiles(const std::string& root) {
   const uWork::ResourceRow* rows = barrel.getResourceTable();
   for (u32 n = 0; n < barrel.getResourceCount(); ++n)
     if (rows[n].mpClass == &rCommonEffect::DTI && rows[n].mpPath && *rows[n].mpPath &&
-        !writeEffectFile(resourceFile(root, rCommonEffect::DTI, rows[n].mpPath), blastEffectFile()))
+        !writeLooseFile(resourceFile(root, rCommonEffect::DTI, rows[n].mpPath), blastEffectFile()))
       return false;
   const std::pair<const char*, effectkit::BurstList> lists[] = {
       {kBlastFireList, effectkit::blastFire()}, {kBlastSmokeList, effectkit::blastSmoke()},
       {kBlastSparkList, effectkit::blastSparks()}};
   for (const auto& [path, burst] : lists)
-    if (!writeEffectFile(resourceFile(root, rEffectList::DTI, path), effectkit::burstList(burst))) return false;
+    if (!writeLooseFile(resourceFile(root, rEffectList::DTI, path), effectkit::burstList(burst))) return false;
   // The textures are the shot's flash, smoke and spark (written with the
   // firearms' effects); the one-cell sheet is shared.
   const std::string cell = resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim);
-  return std::filesystem::exists(cell) || writeEffectFile(cell, effectkit::cellAnim());
+  return std::filesystem::exists(cell) || writeLooseFile(cell, effectkit::cellAnim());
 }
 
 }  // namespace stagetool

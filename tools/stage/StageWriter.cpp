@@ -318,7 +318,14 @@ std::vector<u8> skyModel(s32 stage) {
   model.materials.push_back(flatBoxes::material(false));
   model.materials[0].textures[modelWriter::kBaseMap] = 1;
   for (f32& f : model.materials[0].lightMapFactor) f = kSkyLight;
-  layOutFaces(&model, {{0, kPrimSeenInReflections, courtyard::skyFaces()}}, courtyard::skyUv);
+  // The dome round the stage's own centre (its heights, which its maps
+  // follow, stay as they are).
+  std::vector<courtyard::Face> faces = courtyard::skyFaces();
+  f32 centre[2];
+  courtyard::skyCentre(stage, centre);
+  for (courtyard::Face& face : faces)
+    for (auto& corner : face.mCorner) corner[0] += centre[0], corner[2] += centre[1];
+  layOutFaces(&model, {{0, kPrimSeenInReflections, faces}}, courtyard::skyUv);
   return modelWriter::build(model);
 }
 

@@ -79,6 +79,15 @@ protected:
     ASSERT_TRUE(SbcBuilder::buildInto(mesh, *mMeshes.back()));
     mHandles.push_back(sNoxCollision::get()->registerSbc(mMeshes.back().get(), 3, true, 0));
   }
+  // A wall across z 2000, 1200 wide and 1000 high.
+  void buildWall() {
+    SbcBuilder::Mesh mesh;
+    mesh.mParts.resize(1);
+    mesh.mParts[0].addQuad({-600, 0, 2000}, {600, 0, 2000}, {600, 1000, 2000}, {-600, 1000, 2000}, 0x100);
+    mMeshes.push_back(std::make_unique<rCollision>());
+    ASSERT_TRUE(SbcBuilder::buildInto(mesh, *mMeshes.back()));
+    mHandles.push_back(sNoxCollision::get()->registerSbc(mMeshes.back().get(), 3, true, 0));
+  }
   static f32 slopeY(f32 z) {
     if (z <= 36800.0f) return 0.0f;
     return 240.0f * (z - 36800.0f) / 1600.0f;
@@ -277,6 +286,25 @@ TEST_F(Boulder, RollsDownACodeBuiltSlopeAndBreaksPastTheEndLine) {
     ++waited;
   }
   EXPECT_NEAR(f32(waited), 31.0f, 2.0f);
+}
+
+// The release's root track carries the boulder far from its start place
+// (the origin) in steps; the frame its release ends already runs action 5,
+// and that frame's sweep starts at the release's last place: a wall between
+// the origin and there does not pull it back.
+TEST_F(Boulder, TheFirstRollFrameSweepsOnFromWhereTheReleaseLeftIt) {
+  ASSERT_NO_FATAL_FAILURE(buildWall());
+  auto b = make(0);
+  b->mScrAdj.mbSleep = true;  // the root track's own steps are not this case's
+  ASSERT_EQ(b->mActionNo, uOm0026::kActWaitL);
+  const ZeVector3 released(0, 500, 5000);
+  b->mPos = released;
+  b->applyMove();
+  b->requestAction(uOm0026::kActMove, 0);  // as the release's end does
+  b->mPos = released + ZeVector3(0, 0, -3);
+  b->applyMove();
+  EXPECT_NEAR(b->mPos.z, 4997.0f, 1.0f) << "swept from the start place into the wall";
+  EXPECT_NEAR(b->mPos.y, 500.0f, 1.0f);
 }
 
 }  // namespace
