@@ -445,6 +445,8 @@ public:
   u32 updateOriented(Group& group, OrientedParticle& particle);
   // Type 5: false when the particle ends.
   bool updateModel(Group& group, ModelParticle& particle);
+  // Type 6, the shape bands: false when the particle ends.
+  bool updateShape(Group& group, ShapeParticle& particle);
 
   // A (base, range) pair of the emission parameters: values from base to
   // base + range inclusive; a range of 0 always gives base.
@@ -879,6 +881,8 @@ public:
   void initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 5 (particle/uEffectVFRBirthOriented.cpp).
   void initMoveMeshFrame(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 6, the shape bands (particle/uEffectVFRBirthOriented.cpp).
+  void initMoveTransform(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 10 (particle/uEffectVFRBirthLight.cpp): its light first; a light
   // that cannot be made leaves the particle dead.
   void initMoveLight(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);

@@ -2,7 +2,9 @@
 // flip mode, the common value, colour and size, three angles with their
 // speeds or a vector curve, the quad's two dimensions, the direction block
 // from the particle's own matrix), and of type 5, the model part (the part
-// number and its speed, the scale and the angles, the texture scroll).
+// number and its speed, the scale and the angles, the texture scroll), and
+// of type 6, the shape band (two colours, the scale, the angles and the
+// four shape values, each with a speed the update always adds).
 #include <algorithm>
 #include <cstring>
 
@@ -15,6 +17,7 @@
 
 static_assert(sizeof(uEffectVFR::OrientedParticle) == 240, "type 2 fills its record");
 static_assert(sizeof(uEffectVFR::ModelParticle) <= 272, "type 5 fits its record");
+static_assert(sizeof(uEffectVFR::ShapeParticle) <= 336, "type 6 fits its record");
 
 // Named, not anonymous: the library builds as one unity source.
 namespace effectoriented {
@@ -37,31 +40,54 @@ struct ModelField {
   static constexpr u8 kRuns = 0x1, kScrolls = 0x10;
   static constexpr u16 kFrameGivesSpeed = 0x100;
 };
+// Type 6's record fields beyond the common head.
+struct ShapeField {
+  static constexpr u32 kCodes = 368, kSecondColour = 370, kSecondColourRange = 376, kScale = 400,
+                       kScaleSpeeds = 424, kAngles = 448, kAngularSpeeds = 472, kSecondColourCurve = 576,
+                       kAngleCurve = 580, kScaleCurve = 584, kShapeCurve = 588, kEnd = 604;
+  // The ranges and speed ranges of the four shape values, in their order.
+  static constexpr u32 kShapeRange[4] = {496, 504, 528, 536}, kShapeSpeed[4] = {512, 520, 544, 552};
+};
 // The group flag that adds the aim angles to the drawn ones.
 constexpr u32 kGroupAims = 0x200000;
 
 // A dimension: its curve (flag `curveBit` unless birth-only, the key kept
-// in the velocity's place; negative becomes 0), or its range with a speed
-// (flag `speedBit` when the speed is not 0).
+// in the velocity's place; negative becomes 0 unless `signedCurve`), or its
+// range with a speed (flag `speedBit` when the speed is not 0).
 f32 drawDimension(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, u32 curveField,
-                  u32 range, u32 speed, u16 curveBit, u16 speedBit, f32* velocity) {
+                  u32 range, u32 speed, u16 curveBit, u16 speedBit, f32* velocity, bool signedCurve = false) {
   const u8* r = group.mpParticleBlock;
   if (const u8* curve = effectbirth::curveOf(group, at<s32>(r, curveField), EffectCurve::kFloatKeySize)) {
     const f32 key = unit.drawRandomUnit();
-    const f32 v = uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle), key);
+    f32 v = uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle), key);
+    if (!signedCurve && !(v > 0.0f)) v = 0.0f;
     if (!effectbirth::birthOnly(curve)) {
       particle.mFlags = u16(particle.mFlags | curveBit);
       *velocity = key;
-      return v > 0.0f ? v : 0.0f;
+      return v;
     }
     *velocity = effectbirth::pairAt(unit, r, speed);
     if (*velocity != 0.0f) particle.mFlags = u16(particle.mFlags | speedBit);
-    return v > 0.0f ? v : 0.0f;
+    return v;
   }
   const f32 value = effectbirth::pairAt(unit, r, range);
   *velocity = effectbirth::pairAt(unit, r, speed);
   if (*velocity != 0.0f) particle.mFlags = u16(particle.mFlags | speedBit);
   return value;
+}
+
+// The direction block turned by the particle's own matrix, which `build`
+// makes, when the group gives the block.
+template <class Build>
+void writeTurnedDirection(uEffectVFR::Group& group, u8* record, Build build) {
+  if (!group.mBlockOffset[1]) return;
+  const u8* entry = uEffectVFR::getDirectionEntry(group.mpParticleBlock, std::min<u32>(group.mParticleRoom, 0xFFFF));
+  if (!entry) return;
+  ZeMatrix m;
+  build(&m);
+  uEffectVFR::DirectionBlock block;
+  uEffectVFR::initDirectionBlock(entry, &block, m);
+  std::memcpy(record + group.mBlockOffset[1], &block, sizeof block);
 }
 
 // The frame number the packed word picks: base + a draw mod (spread + 1),
@@ -134,18 +160,10 @@ void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeV
   p.mHeightVelocity = velocity;
   for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
   p.mStepBits = u16(flags);
-  if (group.mBlockOffset[1]) {
-    // The direction block turned by the particle's own matrix.
-    const u8* entry = getDirectionEntry(r, group.mParticleRoom < 0xFFFF ? group.mParticleRoom : 0xFFFF);
-    if (entry) {
-      ZeMatrix m;
-      calcParticleMatrixRef(&m, group, p.mSize[0], order, ZeVector3(p.mAngles[0][0], p.mAngles[0][1], p.mAngles[0][2]),
-                            aim, direction, flags);
-      DirectionBlock block;
-      initDirectionBlock(entry, &block, m);
-      std::memcpy(record + group.mBlockOffset[1], &block, sizeof block);
-    }
-  }
+  effectoriented::writeTurnedDirection(group, record, [&](ZeMatrix* m) {
+    calcParticleMatrixRef(m, group, p.mSize[0], order, ZeVector3(p.mAngles[0][0], p.mAngles[0][1], p.mAngles[0][2]),
+                          aim, direction, flags);
+  });
   if (group.mFlags & Group::kChannelMask) {
     onParticleUpdated(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);  // slot 47
     p.mColour[1] = p.mColour[0];
@@ -216,16 +234,67 @@ void uEffectVFR::initMoveMeshFrame(Group& group, u8* record, f32 start, const Ze
     effectoriented::drawScroll(*this, group, p, ModelField::kScrollV, ModelField::kScrollVCurve, 0x8000,
                                ModelParticle::kScrollV, ModelParticle::kScrollVDown, &p.mScrollSpeed[1]);
   }
-  if (group.mBlockOffset[1]) {
-    const u8* entry = getDirectionEntry(r, group.mParticleRoom < 0xFFFF ? group.mParticleRoom : 0xFFFF);
-    if (entry) {
-      ZeMatrix m;
-      const ZeVector3 scale(p.mScale[0][0] * p.mSize[0], p.mScale[0][1] * p.mSize[0], p.mScale[0][2] * p.mSize[0]);
-      calcParticleMatrix(&m, group, scale, order, ZeVector3(p.mAngles[0][0], p.mAngles[0][1], p.mAngles[0][2]), aim,
-                         direction, flags);
-      DirectionBlock block;
-      initDirectionBlock(entry, &block, m);
-      std::memcpy(record + group.mBlockOffset[1], &block, sizeof block);
-    }
+  effectoriented::writeTurnedDirection(group, record, [&](ZeMatrix* m) {
+    const ZeVector3 scale(p.mScale[0][0] * p.mSize[0], p.mScale[0][1] * p.mSize[0], p.mScale[0][2] * p.mSize[0]);
+    calcParticleMatrix(m, group, scale, order, ZeVector3(p.mAngles[0][0], p.mAngles[0][1], p.mAngles[0][2]), aim,
+                       direction, flags);
+  });
+}
+
+void uEffectVFR::initMoveTransform(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags) {
+  using effectoriented::ShapeField;
+  using effectbytes::at;
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < ShapeField::kEnd || group.mRecordSize < sizeof(ShapeParticle)) return;
+  auto& p = *reinterpret_cast<ShapeParticle*>(record);
+  u32 counterFlags = pickFlipFlags(r);
+  // The texture animation only with a pattern table.
+  if (effectbirth::patternTable(group)) {
+    effectbirth::initFrameBlock(*this, group, record, &p.mCounter, &p.mFrameSpeed, counterFlags,
+                                effectbirth::AnimPick::kDraw);
+    counterFlags = p.mCounter.mFlags;
+  } else {
+    p.mCounter.mFlags = u16(counterFlags);
+  }
+  p.mFrame[0] = p.mFrame[1] = p.mCounter.mFrame;
+  effectbirth::packRecordDrawState(group, counterFlags, p.mDrawState);
+  p.mValue = effectbirth::drawValueA(*this, group, record, &p.mValueRandom);
+  p.mValueKey[0] = p.mValueKey[1] = p.mValue;
+  p.mBaseColour[0] = effectbirth::drawColour(*this, group, record, &p.mColourRandom[0]);
+  p.mBaseColour[1] = effectbirth::drawSecondColour(*this, group, p, r[ShapeField::kSecondColour] & 0xF,
+                                                   at<s32>(r, ShapeField::kSecondColourCurve),
+                                                   ShapeField::kSecondColourRange, p.mBaseColour[0],
+                                                   &p.mColourRandom[1]);
+  for (u32 c = 0; c < 2; ++c) p.mColour[0][c] = p.mColour[1][c] = applyBirthIntensity(p.mBaseColour[c], group, start);
+  p.mSize[0] = p.mSize[1] = effectbirth::drawSize(*this, group, record, &p.mSizeVelocity);
+  effectbirth::drawVector(*this, group, p, r, ShapeField::kScale, ShapeField::kScaleSpeeds,
+                          at<s32>(r, ShapeField::kScaleCurve), 0x200, p.mScale, p.mScaleVelocity);
+  effectbirth::drawVector(*this, group, p, r, ShapeField::kAngles, ShapeField::kAngularSpeeds,
+                          at<s32>(r, ShapeField::kAngleCurve), 0x80, p.mAngles, p.mAngularVelocity);
+  const u32 codes = at<u32>(r, ShapeField::kCodes);
+  const u32 order = (codes >> 8) & 0xF, aim = (codes >> 12) & 0xF;
+  if (group.mFlags & effectoriented::kGroupAims) {
+    ZeVector3 add;
+    calcFacingAngles(direction, flags, &add, group, order, aim);
+    for (auto& angles : p.mAngles) angles[0] += add.x, angles[1] += add.y, angles[2] += add.z;
+  }
+  for (u32 i = 0; i < 4; ++i) {
+    // No speed flag: the update adds the speed whatever it is.
+    p.mShapeKey[0][i] = p.mShapeKey[1][i] = effectoriented::drawDimension(
+        *this, group, p, ShapeField::kShapeCurve + 4 * i, ShapeField::kShapeRange[i], ShapeField::kShapeSpeed[i],
+        u16(0x1000u << i), 0, &p.mShapeVelocity[i], true);
+  }
+  for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
+  p.mStepBits = flags;
+  effectoriented::writeTurnedDirection(group, record, [&](ZeMatrix* m) {
+    const ZeVector3 scale(p.mScale[0][0] * p.mSize[0], p.mScale[0][1] * p.mSize[0], p.mScale[0][2] * p.mSize[0]);
+    calcParticleMatrix(m, group, scale, order, ZeVector3(p.mAngles[0][0], p.mAngles[0][1], p.mAngles[0][2]), aim,
+                       direction, flags);
+  });
+  if (group.mFlags & Group::kChannelMask) {
+    onParticleUpdated(group, p.mColour[0], 2, p.mShapeKey[0], &p.mPos[0]);  // slot 47
+    std::memcpy(p.mColour[1], p.mColour[0], sizeof p.mColour[0]);
+    std::memcpy(p.mShapeKey[1], p.mShapeKey[0], sizeof p.mShapeKey[0]);
+    p.mPos[1] = p.mPos[0];
   }
 }

@@ -222,6 +222,9 @@ void uEffectVFR::runParticlePass(Group& group) {
       case 5:
         updateModel(group, static_cast<ModelParticle&>(record));
         break;
+      case 6:
+        updateShape(group, static_cast<ShapeParticle&>(record));
+        break;
       case 10:
         updateSynchroLight(group, static_cast<LightParticle&>(record));
         break;

@@ -3,7 +3,8 @@
 // stop request that can zero chosen angles; the angles and the quad's two
 // dimensions by curve or velocity; the move step's direction), and of type
 // 5, the model part (its frame running through the model's parts, the
-// scale, the angles and the texture scroll).
+// scale, the angles and the texture scroll), and of type 6, the shape band
+// (two colours, the scale, the angles and four shape values).
 #include <algorithm>
 
 #include "effect/particle/EffectUpdateSteps.h"
@@ -44,6 +45,16 @@ bool stepDimension(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Parti
   return true;
 }
 
+// The move step's direction into the current key, and into the other too
+// when the group follows its emitter.
+void keepDirection(const uEffectVFR::Group& group, f32 keys[2][3], u32 k, const ZeVector3& direction) {
+  const u32 followKeys = (group.mFlags & uEffectVFR::Group::kFollow) ? 2 : 1;
+  for (u32 i = 0; i < followKeys; ++i) {
+    f32* d = keys[i == 0 ? k : k ^ 1];
+    d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
+  }
+}
+
 // Type 5's particle block fields.
 struct ModelParam {
   static constexpr u32 kCodes = 240, kLargestFrame = 244, kBits = 252, kAngleCurve = 288, kScaleCurve = 292,
@@ -78,6 +89,20 @@ void stepVector(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Particle
   for (u32 a = 0; a < 3; ++a) values[k][a] = values[k ^ 1][a] + velocities[a];
 }
 
+// The view axis of the current key turned by the particle's matrix of its
+// per-axis scale x the key's size and its angles, when the group has one.
+void turnViewAxis(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
+                  const f32 scale[3], const f32 angles[3], u32 order, u32 aim, const ZeVector3& direction, u32 bits) {
+  if (!group.mBlockOffset[1]) return;
+  const u32 k = particle.mKeySelect & 1;
+  const f32 size = particle.mSize[k];
+  ZeMatrix m;
+  unit.calcParticleMatrix(&m, group, ZeVector3(scale[0] * size, scale[1] * size, scale[2] * size), order,
+                          ZeVector3(angles[0], angles[1], angles[2]), aim, direction, bits);
+  auto* axis = reinterpret_cast<uEffectVFR::DirectionBlock*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[1]);
+  uEffectVFR::updateDirectionSlot(m, axis, k);
+}
+
 // The model's part count; 0 without a model.
 u32 modelPartNum(const uEffectVFR::Group& group) {
   const cResource* res = group.mpResources ? group.mpResources->mpAnimOrModel : nullptr;
@@ -90,6 +115,13 @@ f32 wrapScroll(f32 v) {
   if (v < -1.0f) return v + 2.0f;
   return v;
 }
+
+// Type 6's particle block fields.
+struct ShapeParam {
+  static constexpr u32 kCodes = 368, kSecondColour = 370, kStopBits = 374, kSecondColourCurve = 576,
+                       kAngleCurve = 580, kScaleCurve = 584, kShapeCurve = 588;
+};
+constexpr u16 kShapeCurve = 0x1000;  // value 0's; values 1-3 the next bits
 
 }  // namespace effectorientedupdate
 
@@ -155,11 +187,7 @@ u32 uEffectVFR::updateOriented(Group& group, OrientedParticle& particle) {
     effectupdate::endParticle(particle);
     return 0;
   }
-  const u32 followKeys = (group.mFlags & Group::kFollow) ? 2 : 1;
-  for (u32 i = 0; i < followKeys; ++i) {
-    f32* d = particle.mDirection[i == 0 ? k : k ^ 1];
-    d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
-  }
+  keepDirection(group, particle.mDirection, k, direction);
   particle.mStepBits = u16(bits);
   if (group.mBlockOffset[1]) {
     // The view axis turned by the particle's own matrix.
@@ -265,11 +293,7 @@ bool uEffectVFR::updateModel(Group& group, ModelParticle& particle) {
   }
   stepVector(*this, group, particle, ModelParam::kAngleCurve, kAngleCurve, particle.mAngles, particle.mAngularVelocity,
              k);
-  const u32 followKeys = (group.mFlags & Group::kFollow) ? 2 : 1;
-  for (u32 i = 0; i < followKeys; ++i) {
-    f32* d = particle.mDirection[i == 0 ? k : k ^ 1];
-    d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
-  }
+  keepDirection(group, particle.mDirection, k, direction);
   particle.mStepBits = bits;
   if (modelBits & ModelParam::kScrolls) {
     const u32 on[2] = {ModelParticle::kScrollU, ModelParticle::kScrollV};
@@ -289,18 +313,74 @@ bool uEffectVFR::updateModel(Group& group, ModelParticle& particle) {
       particle.mScroll[k][c] = wrapScroll(particle.mScroll[k ^ 1][c] + speed);
     }
   }
-  if (group.mBlockOffset[1]) {
-    const u32 codes = blockWord(group, ModelParam::kCodes);
-    const f32 size = particle.mSize[k];
-    ZeMatrix m;
-    calcParticleMatrix(&m, group,
-                       ZeVector3(particle.mScale[k][0] * size, particle.mScale[k][1] * size, particle.mScale[k][2] * size),
-                       codes & 0xF, ZeVector3(particle.mAngles[k][0], particle.mAngles[k][1], particle.mAngles[k][2]),
-                       (codes >> 4) & 0xF, direction, bits);
-    auto* axis = reinterpret_cast<DirectionBlock*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[1]);
-    updateDirectionSlot(m, axis, k);
-  }
+  const u32 codes = blockWord(group, ModelParam::kCodes);
+  turnViewAxis(*this, group, particle, particle.mScale[k], particle.mAngles[k], codes & 0xF, (codes >> 4) & 0xF,
+               direction, bits);
   if (group.mFlags & Group::kChannelMask)
     onParticleUpdated(group, &particle.mColour[k], 1, &particle.mValueKey[k], &particle.current());
+  return true;
+}
+
+bool uEffectVFR::updateShape(Group& group, ShapeParticle& particle) {
+  using namespace effectorientedupdate;
+  const u32 k = particle.mKeySelect & 1;
+  ZeVector3 direction(particle.mDirection[k ^ 1][0], particle.mDirection[k ^ 1][1], particle.mDirection[k ^ 1][2]);
+  const EffectList::EntryResources* res = group.mpResources;
+  const bool anim = res && res->mpAnimOrModel && !(res->mMissing & EffectList::EntryResources::kMissAnim);
+  f32 fade = 1.0f;
+  effectupdate::SharedFields f{&particle.mCounter,
+                               &particle.mFrame[k],
+                               particle.mFrameSpeed,
+                               anim,
+                               false,
+                               &particle.mValue,
+                               0.0f,
+                               particle.mValueRandom,
+                               &particle.mValueKey[k],
+                               &particle.mBaseColour[0],
+                               particle.mColourRandom[0],
+                               &particle.mColour[k][0],
+                               &particle.mSize[k],
+                               &particle.mSize[k ^ 1],
+                               nullptr,
+                               &particle.mSizeVelocity,
+                               &direction,
+                               true,
+                               &fade};
+  u32 bits = 0;
+  if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits)) return effectupdate::endParticle(particle);
+  const u8* block = group.mpParticleBlock;
+  const bool roomy = block && group.mParticleRoom > ShapeParam::kStopBits;
+  const bool second = roomy && (block[ShapeParam::kSecondColour] & 0xF);
+  effectupdate::updateSecondColour<u32>(*this, group, particle, second, ShapeParam::kSecondColourCurve, bits, fade,
+                                        &particle.mBaseColour[1], particle.mColourRandom[1], particle.mColour[k]);
+  stepVector(*this, group, particle, ShapeParam::kScaleCurve, kScaleCurve, particle.mScale, particle.mScaleVelocity, k);
+  if (bits & kStepStopRotation) {
+    particle.mFlags = u16(particle.mFlags & ~kAngleCurve);
+    for (f32& v : particle.mAngularVelocity) v = 0.0f;
+    const u8 zero = roomy ? block[ShapeParam::kStopBits] : 0;
+    for (u32 axis = 0; axis < 3; ++axis)
+      if (zero & (1u << axis)) particle.mAngles[0][axis] = particle.mAngles[1][axis] = 0.0f;
+  }
+  stepVector(*this, group, particle, ShapeParam::kAngleCurve, kAngleCurve, particle.mAngles, particle.mAngularVelocity,
+             k);
+  for (u32 i = 0; i < 4; ++i) {
+    // Neither clamped nor ended: a shape value may run negative.
+    const u8* curve = (particle.mFlags & (kShapeCurve << i))
+                          ? effectupdate::paramCurve<u32>(group, ShapeParam::kShapeCurve + 4 * i,
+                                                          EffectCurve::kFloatKeySize)
+                          : nullptr;
+    particle.mShapeKey[k][i] =
+        curve ? evalCurveFloat(curve, getCurveFrameForRecord(effectupdate::readAt<u32>(curve, 0), group, particle),
+                               particle.mShapeVelocity[i])
+              : particle.mShapeKey[k ^ 1][i] + particle.mShapeVelocity[i];
+  }
+  keepDirection(group, particle.mDirection, k, direction);
+  particle.mStepBits = bits;
+  const u32 codes = blockWord(group, ShapeParam::kCodes);
+  turnViewAxis(*this, group, particle, particle.mScale[k], particle.mAngles[k], (codes >> 8) & 0xF,
+               (codes >> 12) & 0xF, direction, bits);
+  if (group.mFlags & Group::kChannelMask)
+    onParticleUpdated(group, particle.mColour[k], 2, particle.mShapeKey[k], &particle.current());
   return true;
 }

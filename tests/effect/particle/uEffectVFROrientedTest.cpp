@@ -488,3 +488,183 @@ TEST(EffectLightUpdate, SpotConesStayWithinHalfATurnAndADirectionCurveKeepsItsKe
 }
 
 }  // namespace effectlighttest
+
+namespace effectshapetest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Shape = uEffectVFR::ShapeParticle;
+using effectorientedtest::floatCurve;
+
+// Type 6's record fields.
+constexpr u32 kColourRange = 72, kCodes = 368, kSecondColour = 370, kStopBits = 374, kSecondColourRange = 376,
+              kScale = 400, kScaleSpeeds = 424, kAngles = 448, kAngularSpeeds = 472, kSecondColourCurve = 576,
+              kShapeCurve = 588;
+constexpr u32 kShapeRange[4] = {496, 504, 528, 536}, kShapeSpeed[4] = {512, 520, 544, 552};
+constexpr u32 kCurveAt = 800, kColourCurveAt = 900;
+
+struct ShapeRig : BirthRig {
+  ShapeRig() {
+    useMoveRecord(6);
+    mGroup.mpMotionBlock = nullptr;
+    mGroup.mBlockOffset[3] = 0;
+  }
+  Shape& bear(const ZeVector3& direction = {0, 0, 1}, u32 flags = 0x80) {
+    auto* p = take();
+    mUnit.initMoveTransform(mGroup, bytes(p), 1.0f, direction, flags);
+    return as<Shape>(p);
+  }
+  bool step(Shape& p) {
+    p.mKeySelect ^= 1;
+    ++p.mAge;
+    return mUnit.updateShape(mGroup, p);
+  }
+};
+
+// The ranges give the scale, the angles and the four shape values; their
+// speeds set no flag (the update always adds them); a curve for value 2
+// that is not birth-only flags 0x4000 and keeps its negative value; the
+// second colour is the first's unless byte 370 says it is in use.
+TEST(EffectShapeBirth, RangesGiveScaleAnglesAndShapeValuesAndTheSecondColourOnlyWhenInUse) {
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    ShapeRig rig;
+    std::vector<u8>& r = rig.mMoveRecord;
+    putAt<u32>(r, kColourRange, 0xFF102030u);
+    putAt<u32>(r, kSecondColourRange, 0x80405060u);
+    r[kSecondColour] = second ? 1 : 0;
+    const f32 scale[3] = {1.0f, 2.0f, 3.0f}, angles[3] = {0.1f, 0.2f, 0.3f};
+    for (u32 a = 0; a < 3; ++a) {
+      putAt<f32>(r, kScale + 8 * a, scale[a]);
+      putAt<f32>(r, kScaleSpeeds + 8 * a, 0.5f);
+      putAt<f32>(r, kAngles + 8 * a, angles[a]);
+      putAt<f32>(r, kAngularSpeeds + 8 * a, -0.25f);
+    }
+    const f32 values[4] = {12.0f, 36.0f, -4.0f, 2.0f}, speeds[4] = {1.0f, 0.0f, 0.0f, -3.0f};
+    for (u32 i = 0; i < 4; ++i) {
+      putAt<f32>(r, kShapeRange[i], values[i]);
+      putAt<f32>(r, kShapeSpeed[i], speeds[i]);
+    }
+    floatCurve(r, kCurveAt, -7.0f, 0.0f);
+    putAt<s32>(r, kShapeCurve + 8, s32(kCurveAt));  // value 2
+    Shape& p = rig.bear(ZeVector3(0, 0, 1), 0x80);
+    for (u32 k = 0; k < 2; ++k) {
+      EXPECT_EQ(p.mColour[k][0], 0xFF102030u);
+      EXPECT_EQ(p.mColour[k][1], second ? 0x80405060u : 0xFF102030u);
+      for (u32 a = 0; a < 3; ++a) {
+        EXPECT_EQ(p.mScale[k][a], scale[a]);
+        EXPECT_EQ(p.mAngles[k][a], angles[a]);
+      }
+      EXPECT_EQ(p.mShapeKey[k][0], 12.0f);
+      EXPECT_EQ(p.mShapeKey[k][1], 36.0f);
+      EXPECT_EQ(p.mShapeKey[k][2], -7.0f) << "the curve's value, not clamped";
+      EXPECT_EQ(p.mShapeKey[k][3], 2.0f);
+      EXPECT_EQ(p.mDirection[k][2], 1.0f);
+    }
+    EXPECT_EQ(p.mShapeVelocity[0], 1.0f);
+    EXPECT_EQ(p.mShapeVelocity[3], -3.0f);
+    EXPECT_EQ(p.mScaleVelocity[1], 0.5f);
+    EXPECT_EQ(p.mAngularVelocity[2], -0.25f);
+    EXPECT_EQ(p.mFlags & 0xF2D0, 0x4000) << "only value 2's curve flags: speeds set none";
+    EXPECT_EQ(p.mStepBits, 0x80u);
+  }
+  // A second colour curve that is not birth-only: flag 0x10, its key kept.
+  ShapeRig rig;
+  std::vector<u8>& r = rig.mMoveRecord;
+  r[kSecondColour] = 1;
+  putAt<u32>(r, kColourCurveAt, 1);
+  putAt<u32>(r, kColourCurveAt + 8, 0xFF00FF00u);  // both ends of the key
+  putAt<u32>(r, kColourCurveAt + 12, 0xFF00FF00u);
+  putAt<s32>(r, kSecondColourCurve, s32(kColourCurveAt));
+  const u32 counter = rig.mGroup.mRandomCounter;
+  Shape& p = rig.bear();
+  EXPECT_EQ(p.mFlags & 0x10, 0x10);
+  EXPECT_EQ(p.mColourRandom[1], effecttest::unitAfter(counter + 1)) << "after the first colour's draw";
+}
+
+TEST(EffectShapeBirth, TheAimAnglesUseTheCodesOfWord368AndAShortRecordIsLeftAlone) {
+  ShapeRig rig;
+  putAt<u32>(rig.mMoveRecord, kCodes, 4u << 12);  // order 0, aim axis +Z
+  rig.mGroup.mFlags |= 0x200000;
+  const ZeVector3 direction(1, 0, 0);
+  ZeVector3 add;
+  rig.mUnit.calcFacingAngles(direction, 0x80, &add, rig.mGroup, 0, 4);
+  ASSERT_GT(add.length(), 1.0f);
+  Shape& p = rig.bear(direction, 0x80);
+  EXPECT_FLOAT_EQ(p.mAngles[0][0], add.x);
+  EXPECT_FLOAT_EQ(p.mAngles[1][1], add.y);
+  EXPECT_FLOAT_EQ(p.mAngles[0][2], add.z);
+
+  ShapeRig shortRig;
+  putAt<f32>(shortRig.mMoveRecord, 32, 1.5f);
+  shortRig.mGroup.mParticleRoom = 600;
+  const u32 before = shortRig.mGroup.mRandomCounter;
+  Shape& q = shortRig.bear();
+  EXPECT_EQ(shortRig.mGroup.mRandomCounter, before);
+  EXPECT_EQ(q.mSize[0], 0.0f);
+}
+
+TEST(EffectShapeUpdate, ShapeValuesRunUnclampedByCurveOrSpeedAndTheStopZeroesTheAnglesOfByte374) {
+  ShapeRig rig;
+  std::vector<u8>& r = rig.mMoveRecord;
+  putAt<f32>(r, 32, 1.0f);  // size
+  rig.mMoveRecord[kStopBits] = 0x4;  // Z
+  Shape& p = rig.bear();
+  for (u32 k = 0; k < 2; ++k) {
+    const f32 key[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    std::memcpy(p.mShapeKey[k], key, sizeof key);
+    for (u32 a = 0; a < 3; ++a) p.mAngles[k][a] = 1.0f, p.mScale[k][a] = 1.0f;
+  }
+  const f32 velocity[4] = {-2.0f, 0.5f, 0.0f, 0.0f};
+  std::memcpy(p.mShapeVelocity, velocity, sizeof velocity);
+  for (f32& v : p.mScaleVelocity) v = 0.25f;
+  floatCurve(r, kCurveAt, 9.0f, 0.0f);
+  putAt<s32>(r, kShapeCurve + 12, s32(kCurveAt));  // value 3 by curve
+  p.mFlags = 0x8000;
+  ASSERT_TRUE(rig.step(p));
+  u32 k = p.mKeySelect;
+  EXPECT_EQ(p.mShapeKey[k][0], -1.0f) << "below 0 and still alive";
+  EXPECT_EQ(p.mShapeKey[k][1], 2.5f);
+  EXPECT_EQ(p.mShapeKey[k][2], 3.0f);
+  EXPECT_EQ(p.mShapeKey[k][3], 9.0f) << "the curve";
+  EXPECT_EQ(p.mScale[k][1], 1.25f);
+  ASSERT_TRUE(rig.step(p));
+  k = p.mKeySelect;
+  EXPECT_EQ(p.mShapeKey[k][0], -3.0f) << "each key adds to the other's";
+  // A stop request zeroes Z in both keys only, and the turn stops.
+  for (f32& v : p.mAngularVelocity) v = 0.5f;
+  p.mFlags = u16(p.mFlags | 0x80);
+  rig.mGroup.mBaseStepFlags = uEffectVFR::kStepStopRotation;
+  ASSERT_TRUE(rig.step(p));
+  EXPECT_EQ(p.mFlags & 0x80, 0);
+  for (u32 key = 0; key < 2; ++key) {
+    EXPECT_EQ(p.mAngles[key][0], 1.0f);
+    EXPECT_EQ(p.mAngles[key][2], 0.0f);
+  }
+  EXPECT_NE(p.mStepBits & uEffectVFR::kStepStopRotation, 0u) << "the step bits kept for the draw";
+}
+
+TEST(EffectShapeUpdate, TheSecondColourIsTheFirstUnlessInUseAndThenFollowsItsCurve) {
+  ShapeRig rig;
+  std::vector<u8>& r = rig.mMoveRecord;
+  putAt<f32>(r, 32, 1.0f);
+  putAt<u32>(r, kColourRange, 0xFF000000u);
+  Shape& off = rig.bear();
+  off.mBaseColour[1] = 0xFF00FF00u;
+  ASSERT_TRUE(rig.step(off));
+  EXPECT_EQ(off.mColour[off.mKeySelect][1], 0xFF000000u) << "not in use: the first colour";
+
+  r[kSecondColour] = 1;
+  putAt<u32>(r, kColourCurveAt, 1);
+  putAt<u32>(r, kColourCurveAt + 8, 0xFF0000FFu);  // both ends of the key
+  putAt<u32>(r, kColourCurveAt + 12, 0xFF0000FFu);
+  putAt<s32>(r, kSecondColourCurve, s32(kColourCurveAt));
+  Shape& on = rig.bear();
+  ASSERT_EQ(on.mFlags & 0x10, 0x10);
+  on.mBaseColour[1] = 0;
+  ASSERT_TRUE(rig.step(on));
+  EXPECT_EQ(on.mBaseColour[1], 0xFF0000FFu);
+  EXPECT_EQ(on.mColour[on.mKeySelect][1], 0xFF0000FFu);
+}
+
+}  // namespace effectshapetest
