@@ -56,7 +56,7 @@ struct SharedFields {
   f32* mpValueKey;
   u32* mpBaseColour;
   f32 mColourRandom;
-  u32* mpColourKey;
+  u32* mpColourKey;  // null: the type has no colour step
   f32* mpSizeKey;  // the current key's size (scaled)
   const f32* mpSizePrevious;
   f32* mpUnscaledSize;  // type 16 grows its unscaled size

@@ -365,6 +365,20 @@ public:
     f32 mConeA[2], mConeB[2];
     f32 mConeAVelocity, mConeBVelocity;
   };
+  // Particle type 7, the screen flare: the axis turned by its three angles
+  // (local) and that turned by the emitter (world) per key, the fade factor
+  // per key (the start value at birth), the value per key; the element
+  // words of both keys (one a flare element) are in the point block, key
+  // 0's first.
+  struct FlareParticle : ParticleRecord {
+    f32 mLocalDirection[2][3];
+    f32 mWorldDirection[2][3];
+    f32 mFade[2];
+    f32 mValueKey[2];
+    u32 mDrawState[2];
+    f32 mValue, mValueRandom, mSizeVelocity;
+    f32 mAngleRandom[3];  // the direction curve's random factors
+  };
   // Particle type 6, the shapes of draw types 6 and 24: per key the Euler
   // angles, the direction, the per-axis scale (the header's size pair is
   // the common factor), the shape key (size A, size B, offset A, offset B),
@@ -447,6 +461,8 @@ public:
   bool updateModel(Group& group, ModelParticle& particle);
   // Type 6, the shape bands: false when the particle ends.
   bool updateShape(Group& group, ShapeParticle& particle);
+  // Type 7, the screen flares: false when the particle ends.
+  bool updateFlare(Group& group, FlareParticle& particle);
 
   // A (base, range) pair of the emission parameters: values from base to
   // base + range inclusive; a range of 0 always gives base.
@@ -648,13 +664,13 @@ public:
   // Particle (move-type) block fields the group build reads: the pass bits,
   // the blend byte, the option byte and the option word (bits 28-31 the
   // layer), the texture reference, the pattern base and count, the axis code
-  // of the birth flag (low nibble), the point count, sub-shape and variant
-  // of the point chains (also type 7's count), type 10's mode word, type
-  // 15's count and type 17's two counts.
+  // of the birth flag (low nibble), type 7's element count (the byte its
+  // birth and update read), type 10's mode word, type 15's count and type
+  // 17's two counts.
   struct ParticleField {
     static constexpr u32 kPassBits = 0, kBlend = 1, kOptionByte = 2, kOption = 4, kTexture = 8, kPatternBase = 60,
-                         kPatternCount = 61, kAxisCode = 62, kLightMode = 68, kSegmentCount = 368, kPointCount = 420,
-                         kPointShape = 422, kPointVariant = 423, kCounts17 = 418;
+                         kPatternCount = 61, kAxisCode = 62, kFlareCount = 64, kLightMode = 68, kSegmentCount = 368,
+                         kCounts17 = 418;
     static constexpr u32 kMinSize = 424;
   };
   // Motion block fields: the flag byte (0x4, 0x8 follow the emitter, 0x10
@@ -883,6 +899,12 @@ public:
   void initMoveMeshFrame(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 6, the shape bands (particle/uEffectVFRBirthOriented.cpp).
   void initMoveTransform(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 7, the screen flares: the direction and the colour list.
+  void initMoveAxisColors(Group& group, u8* record, f32 start);
+  // Type 7's element count as its point block holds it (0 without one),
+  // and the elements' colour words.
+  static u32 flareElementNum(const Group& group);
+  static void copyFlareColours(const Group& group, u32* words, u32 n);
   // Type 10 (particle/uEffectVFRBirthLight.cpp): its light first; a light
   // that cannot be made leaves the particle dead.
   void initMoveLight(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);

@@ -4,7 +4,9 @@
 // from the particle's own matrix), and of type 5, the model part (the part
 // number and its speed, the scale and the angles, the texture scroll), and
 // of type 6, the shape band (two colours, the scale, the angles and the
-// four shape values, each with a speed the update always adds).
+// four shape values, each with a speed the update always adds), and of
+// type 7, the screen flare (a direction from three angles and the colour
+// list of its elements).
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +20,7 @@
 static_assert(sizeof(uEffectVFR::OrientedParticle) == 240, "type 2 fills its record");
 static_assert(sizeof(uEffectVFR::ModelParticle) <= 272, "type 5 fits its record");
 static_assert(sizeof(uEffectVFR::ShapeParticle) <= 336, "type 6 fits its record");
+static_assert(sizeof(uEffectVFR::FlareParticle) <= 176, "type 7 fits its record");
 
 // Named, not anonymous: the library builds as one unity source.
 namespace effectoriented {
@@ -47,6 +50,13 @@ struct ShapeField {
                        kAngleCurve = 580, kScaleCurve = 584, kShapeCurve = 588, kEnd = 604;
   // The ranges and speed ranges of the four shape values, in their order.
   static constexpr u32 kShapeRange[4] = {496, 504, 528, 536}, kShapeSpeed[4] = {512, 520, 544, 552};
+};
+// Type 7's record fields: word 64 holds the element count (low byte), the
+// axis code (bits 8-11) and the rotation order (bits 12-15); the elements
+// are 32 bytes each from 272, their colour word at 4.
+struct FlareField {
+  static constexpr u32 kWord = 64, kAngleCurve = 68, kAngles = 72, kElements = 272, kElementSize = 32,
+                       kColourAt = 4, kEnd = 96;
 };
 // The group flag that adds the aim angles to the drawn ones.
 constexpr u32 kGroupAims = 0x200000;
@@ -297,4 +307,63 @@ void uEffectVFR::initMoveTransform(Group& group, u8* record, f32 start, const Ze
     std::memcpy(p.mShapeKey[1], p.mShapeKey[0], sizeof p.mShapeKey[0]);
     p.mPos[1] = p.mPos[0];
   }
+}
+
+u32 uEffectVFR::flareElementNum(const Group& group) {
+  using effectoriented::FlareField;
+  const u8* r = group.mpParticleBlock;
+  if (!r || !group.mBlockOffset[0] || group.mParticleRoom < FlareField::kEnd) return 0;
+  const u32 n = r[FlareField::kWord];
+  // The point block was sized by the same byte; the elements must lie in
+  // the block.
+  const u32 fit = group.mParticleRoom >= FlareField::kElements
+                      ? (group.mParticleRoom - FlareField::kElements) / FlareField::kElementSize
+                      : 0;
+  return n < fit ? n : fit;
+}
+
+void uEffectVFR::copyFlareColours(const Group& group, u32* words, u32 n) {
+  using effectoriented::FlareField;
+  for (u32 i = 0; i < n; ++i)
+    words[i] = effectbytes::at<u32>(group.mpParticleBlock,
+                                    FlareField::kElements + FlareField::kElementSize * i + FlareField::kColourAt);
+}
+
+void uEffectVFR::initMoveAxisColors(Group& group, u8* record, f32 start) {
+  using effectoriented::FlareField;
+  using effectbytes::at;
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < FlareField::kEnd || group.mRecordSize < sizeof(FlareParticle)) return;
+  auto& p = *reinterpret_cast<FlareParticle*>(record);
+  effectbirth::packRecordDrawState(group, 0, p.mDrawState);
+  p.mValue = effectbirth::drawValueA(*this, group, record, &p.mValueRandom);
+  p.mValueKey[0] = p.mValueKey[1] = p.mValue;
+  p.mFade[0] = p.mFade[1] = start;
+  ZeVector3 angles;
+  if (const u8* curve = effectbirth::curveOf(group, at<u16>(r, FlareField::kAngleCurve),
+                                             EffectCurve::kScaledVectorKeySize)) {
+    for (f32& key : p.mAngleRandom) key = drawRandomUnit();
+    evalCurveVectorSeeded(curve, p.mAngleRandom, &angles, getCurveFrameForRecord(at<u32>(curve, 0), group, p), nullptr);
+    if (!effectbirth::birthOnly(curve)) p.mFlags = u16(p.mFlags | 0x80);
+  } else {
+    const f32 x = effectbirth::pairAt(*this, r, FlareField::kAngles);
+    const f32 y = effectbirth::pairAt(*this, r, FlareField::kAngles + 8);
+    const f32 z = effectbirth::pairAt(*this, r, FlareField::kAngles + 16);
+    angles = ZeVector3(x, y, z);
+  }
+  const u32 word = at<u32>(r, FlareField::kWord);
+  ZeVector3 local;
+  rotateAxisByAngles((word >> 12) & 0xF, angles, &local, (word >> 8) & 0xF);
+  const ZeVector3 world = group.mMatrix.transformVector(local);
+  for (u32 k = 0; k < 2; ++k) {
+    p.mLocalDirection[k][0] = local.x, p.mLocalDirection[k][1] = local.y, p.mLocalDirection[k][2] = local.z;
+    p.mWorldDirection[k][0] = world.x, p.mWorldDirection[k][1] = world.y, p.mWorldDirection[k][2] = world.z;
+  }
+  p.mSize[0] = p.mSize[1] = effectbirth::drawSize(*this, group, record, &p.mSizeVelocity) * group.mParticleScale;
+  const u32 n = flareElementNum(group);
+  if (n == 0) return;
+  auto* words = reinterpret_cast<u32*>(record + group.mBlockOffset[0]);
+  copyFlareColours(group, words, n);
+  if (group.mFlags & Group::kChannelMask) onParticleUpdated(group, words, n, &p.mValueKey[0], &p.mPos[0]);  // slot 47
+  std::memcpy(words + n, words, n * sizeof(u32));
 }

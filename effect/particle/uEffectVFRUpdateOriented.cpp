@@ -4,7 +4,9 @@
 // dimensions by curve or velocity; the move step's direction), and of type
 // 5, the model part (its frame running through the model's parts, the
 // scale, the angles and the texture scroll), and of type 6, the shape band
-// (two colours, the scale, the angles and four shape values).
+// (two colours, the scale, the angles and four shape values), and of type
+// 7, the screen flare (its fade factor, its direction from the curve's
+// angles, its elements' words for the hook).
 #include <algorithm>
 
 #include "effect/particle/EffectUpdateSteps.h"
@@ -122,6 +124,12 @@ struct ShapeParam {
                        kAngleCurve = 580, kScaleCurve = 584, kShapeCurve = 588;
 };
 constexpr u16 kShapeCurve = 0x1000;  // value 0's; values 1-3 the next bits
+
+// Type 7's particle block fields: word 64 the element count, axis code
+// (bits 8-11) and rotation order (bits 12-15); the direction curve.
+struct FlareParam {
+  static constexpr u32 kWord = 64, kAngleCurve = 68;
+};
 
 }  // namespace effectorientedupdate
 
@@ -382,5 +390,60 @@ bool uEffectVFR::updateShape(Group& group, ShapeParticle& particle) {
                (codes >> 12) & 0xF, direction, bits);
   if (group.mFlags & Group::kChannelMask)
     onParticleUpdated(group, particle.mColour[k], 2, particle.mShapeKey[k], &particle.current());
+  return true;
+}
+
+bool uEffectVFR::updateFlare(Group& group, FlareParticle& particle) {
+  using namespace effectorientedupdate;
+  const u32 k = particle.mKeySelect & 1;
+  // No pattern and no colour: the counter is a stand-by for the stop step.
+  FrameCounter none{};
+  f32 fade = 1.0f;
+  effectupdate::SharedFields f{&none,
+                               &particle.mFrame[k],
+                               0.0f,
+                               false,
+                               false,
+                               &particle.mValue,
+                               0.0f,
+                               particle.mValueRandom,
+                               &particle.mValueKey[k],
+                               nullptr,
+                               0.0f,
+                               nullptr,
+                               &particle.mSize[k],
+                               &particle.mSize[k ^ 1],
+                               nullptr,
+                               &particle.mSizeVelocity,
+                               nullptr,
+                               false,
+                               &fade};
+  u32 bits = 0;
+  if (!effectupdate::runSharedSteps(*this, group, particle, f, &bits)) return effectupdate::endParticle(particle);
+  particle.mFade[k] = fade;
+  const u32 word = blockWord(group, FlareParam::kWord);
+  ZeVector3 local(particle.mLocalDirection[k ^ 1][0], particle.mLocalDirection[k ^ 1][1],
+                  particle.mLocalDirection[k ^ 1][2]);
+  if (particle.mFlags & kAngleCurve) {
+    if (const u8* curve =
+            effectupdate::paramCurve<u16>(group, FlareParam::kAngleCurve, EffectCurve::kScaledVectorKeySize)) {
+      ZeVector3 angles;
+      evalCurveVectorSeeded(curve, particle.mAngleRandom, &angles,
+                            getCurveFrameForRecord(effectupdate::readAt<u32>(curve, 0), group, particle), nullptr);
+      rotateAxisByAngles((word >> 12) & 0xF, angles, &local, (word >> 8) & 0xF);
+    }
+  }
+  const ZeVector3 world = group.mMatrix.transformVector(local);
+  particle.mLocalDirection[k][0] = local.x, particle.mLocalDirection[k][1] = local.y;
+  particle.mLocalDirection[k][2] = local.z;
+  particle.mWorldDirection[k][0] = world.x, particle.mWorldDirection[k][1] = world.y;
+  particle.mWorldDirection[k][2] = world.z;
+  if (group.mFlags & Group::kChannelMask) {
+    if (const u32 n = flareElementNum(group)) {
+      u32* words = reinterpret_cast<u32*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0]) + k * n;
+      copyFlareColours(group, words, n);
+      onParticleUpdated(group, words, n, &particle.mValueKey[k], &particle.current());
+    }
+  }
   return true;
 }

@@ -668,3 +668,102 @@ TEST(EffectShapeUpdate, TheSecondColourIsTheFirstUnlessInUseAndThenFollowsItsCur
 }
 
 }  // namespace effectshapetest
+
+namespace effectflaretest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Flare = uEffectVFR::FlareParticle;
+
+// Type 7's record fields: the element count, axis code and rotation order
+// in word 64, the direction curve, the angle ranges, the elements from 272
+// (their colour words at 276 + 32 i).
+constexpr u32 kWord = 64, kAngleCurve = 68, kAngles = 72, kColours = 276;
+constexpr u32 kPointAt = 176;
+
+struct FlareRig : BirthRig {
+  explicit FlareRig(u32 elements) {
+    useMoveRecord(7);
+    mGroup.mpMotionBlock = nullptr;
+    mGroup.mBlockOffset[3] = 0;
+    mGroup.mBlockOffset[0] = kPointAt;
+    mMoveRecord[kWord] = u8(elements);
+    for (u32 i = 0; i < elements; ++i) putAt<u32>(mMoveRecord, kColours + 32 * i, 0xFF000000u | (i + 1));
+  }
+  Flare& bear(f32 start = 1.0f) {
+    auto* p = take();
+    mUnit.initMoveAxisColors(mGroup, bytes(p), start);
+    return as<Flare>(p);
+  }
+  u32* words(Flare& p) { return reinterpret_cast<u32*>(bytes(&p) + kPointAt); }
+  bool step(Flare& p) {
+    p.mKeySelect ^= 1;
+    ++p.mAge;
+    return mUnit.updateFlare(mGroup, p);
+  }
+};
+
+TEST(EffectFlareBirth, TheAxisTurnsByTheAnglesAndTheEmitterAndBothKeysGetTheColourList) {
+  FlareRig rig(3);
+  std::vector<u8>& r = rig.mMoveRecord;
+  putAt<u32>(r, kWord, 3u | 4u << 8 | 2u << 12);  // 3 elements, axis +Z, order 2
+  putAt<f32>(r, kAngles, 1.5707964f);              // a quarter turn about X
+  putAt<f32>(r, 32, 2.0f);                         // size
+  rig.mGroup.mParticleScale = 1.5f;
+  // The emitter's rows: X to -Z, Y to X, Z to Y.
+  rig.mGroup.mMatrix.m[0] = ZeVector4(0, 0, -1, 0);
+  rig.mGroup.mMatrix.m[1] = ZeVector4(1, 0, 0, 0);
+  rig.mGroup.mMatrix.m[2] = ZeVector4(0, 1, 0, 0);
+  Flare& p = rig.bear(0.5f);
+  ZeVector3 local;
+  uEffectVFR::rotateAxisByAngles(2, ZeVector3(1.5707964f, 0, 0), &local, 4);
+  ASSERT_NEAR(std::fabs(local.y), 1.0f, 1e-5f) << "+Z turned a quarter about X";
+  for (u32 k = 0; k < 2; ++k) {
+    EXPECT_NEAR(p.mLocalDirection[k][1], local.y, 1e-6f);
+    EXPECT_NEAR(p.mLocalDirection[k][2], local.z, 1e-6f);
+    EXPECT_NEAR(p.mWorldDirection[k][0], local.y, 1e-6f) << "Y goes to X";
+    EXPECT_NEAR(p.mWorldDirection[k][1], local.z, 1e-6f);
+    EXPECT_EQ(p.mFade[k], 0.5f) << "the start value";
+    EXPECT_EQ(p.mSize[k], 3.0f) << "size x the group's particle scale";
+  }
+  const u32* w = rig.words(p);
+  for (u32 i = 0; i < 3; ++i) {
+    EXPECT_EQ(w[i], 0xFF000000u | (i + 1));
+    EXPECT_EQ(w[3 + i], w[i]) << "the second key's copy";
+  }
+  // A count past the record's room takes only the elements it holds.
+  FlareRig cut(5);
+  cut.mGroup.mParticleRoom = 272 + 2 * 32;
+  Flare& q = cut.bear();
+  const u32* v = cut.words(q);
+  EXPECT_EQ(v[1], 0xFF000002u);
+  EXPECT_EQ(v[2], 0xFF000001u) << "the second key's words start after 2";
+  EXPECT_EQ(uEffectVFR::flareElementNum(cut.mGroup), 2u);
+}
+
+TEST(EffectFlareUpdate, TheCurveTurnsTheDirectionAndTheElementWordsAreCopiedOnlyWithHookBits) {
+  FlareRig rig(2);
+  std::vector<u8>& r = rig.mMoveRecord;
+  putAt<u32>(r, kWord, 2u | 0u << 8);  // axis +X, order 0
+  putAt<f32>(r, 32, 1.0f);
+  // A direction curve that is not birth-only: a half turn about Y.
+  constexpr u32 kCurveAt = 600;
+  putAt<u32>(r, kCurveAt, 1);
+  putAt<f32>(r, kCurveAt + 16, 3.1415927f);
+  putAt<u16>(r, kAngleCurve, u16(kCurveAt));
+  Flare& p = rig.bear(0.25f);
+  ASSERT_EQ(p.mFlags & 0x80, 0x80);
+  putAt<u32>(r, kColours, 0xFFABCDEFu);
+  ASSERT_TRUE(rig.step(p));
+  u32 k = p.mKeySelect;
+  EXPECT_NEAR(p.mLocalDirection[k][0], -1.0f, 1e-5f) << "+X half turned about Y";
+  EXPECT_EQ(p.mFade[k], 1.0f) << "the step's fade factor";
+  EXPECT_EQ(rig.words(p)[k * 2], 0xFF000001u) << "no hook bits: the words stay";
+  rig.mGroup.mFlags |= 0x100;  // a light channel: the hook runs
+  ASSERT_TRUE(rig.step(p));
+  k = p.mKeySelect;
+  EXPECT_EQ(rig.words(p)[k * 2], 0xFFABCDEFu) << "the current key's words";
+  EXPECT_EQ(rig.words(p)[(k ^ 1) * 2], 0xFF000001u) << "the other key's stay";
+}
+
+}  // namespace effectflaretest
