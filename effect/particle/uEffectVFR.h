@@ -379,6 +379,17 @@ public:
     f32 mValue, mValueRandom, mSizeVelocity;
     f32 mAngleRandom[3];  // the direction curve's random factors
   };
+  // Particle type 9, a radial blur: per key the blur values A, B and C (and
+  // a slot no step writes) and the blur colour (red, green, blue, alpha,
+  // over-bright allowed); the strength, the base colour and their curves'
+  // random factors.
+  struct RadialBlurParticle : ParticleRecord {
+    f32 mBlur[2][4];
+    f32 mColour[2][4];
+    f32 mValue, mValueRandom;
+    u32 mBaseColour;
+    f32 mColourRandom;
+  };
   // Particle type 6, the shapes of draw types 6 and 24: per key the Euler
   // angles, the direction, the per-axis scale (the header's size pair is
   // the common factor), the shape key (size A, size B, offset A, offset B),
@@ -463,6 +474,13 @@ public:
   bool updateShape(Group& group, ShapeParticle& particle);
   // Type 7, the screen flares: false when the particle ends.
   bool updateFlare(Group& group, FlareParticle& particle);
+  // Type 9, the radial blurs: false when the particle ends.
+  bool updateRadialBlur(Group& group, RadialBlurParticle& particle);
+  // The blur colour's step by the particle block's flags (word 66: 0x1
+  // fade the colour, toward 0 when byte 106 is not 0, else toward 1; 0x2
+  // fade the alpha) at `factor`, the over-bright part kept apart. The
+  // birth's intensity step is the same rule at the start value.
+  static ZeVector4* scaleBlurColour(ZeVector4* out, const ZeVector4& colour, const u8* block, f32 factor);
 
   // A (base, range) pair of the emission parameters: values from base to
   // base + range inclusive; a range of 0 always gives base.
@@ -901,6 +919,10 @@ public:
   void initMoveTransform(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 7, the screen flares: the direction and the colour list.
   void initMoveAxisColors(Group& group, u8* record, f32 start);
+  // Type 9, the radial blurs: the shared filter made sure of, the blur
+  // values and colour; a block whose byte 64 is not 0 leaves the particle
+  // as the emission left it.
+  void initMoveRadialBlur(Group& group, u8* record, f32 start);
   // Type 7's element count as its point block holds it (0 without one),
   // and the elements' colour words.
   static u32 flareElementNum(const Group& group);

@@ -276,6 +276,8 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
     initMoveTransform(group, record, start, direction, flags);
   else if (group.mParticleType == 7)
     initMoveAxisColors(group, record, start);
+  else if (group.mParticleType == 9)
+    initMoveRadialBlur(group, record, start);
   else if (group.mParticleType == 10)
     initMoveLight(group, record, start, direction, flags);
   else if (group.mParticleType == 8)

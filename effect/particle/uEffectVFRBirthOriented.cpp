@@ -6,7 +6,8 @@
 // of type 6, the shape band (two colours, the scale, the angles and the
 // four shape values, each with a speed the update always adds), and of
 // type 7, the screen flare (a direction from three angles and the colour
-// list of its elements).
+// list of its elements), and of type 9, the radial blur (the shared blur
+// filter, the blur values and the over-bright colour).
 #include <algorithm>
 #include <cstring>
 
@@ -15,12 +16,14 @@
 #include "effect/particle/EffectBirthSteps.h"
 #include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/system/sEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
 
 static_assert(sizeof(uEffectVFR::OrientedParticle) == 240, "type 2 fills its record");
 static_assert(sizeof(uEffectVFR::ModelParticle) <= 272, "type 5 fits its record");
 static_assert(sizeof(uEffectVFR::ShapeParticle) <= 336, "type 6 fits its record");
 static_assert(sizeof(uEffectVFR::FlareParticle) <= 176, "type 7 fits its record");
+static_assert(sizeof(uEffectVFR::RadialBlurParticle) <= 160, "type 9 fits its record");
 
 // Named, not anonymous: the library builds as one unity source.
 namespace effectoriented {
@@ -57,6 +60,15 @@ struct ShapeField {
 struct FlareField {
   static constexpr u32 kWord = 64, kAngleCurve = 68, kAngles = 72, kElements = 272, kElementSize = 32,
                        kColourAt = 4, kEnd = 96;
+};
+// Type 9's record fields: byte 64 not 0, the particle is only moved; the
+// flags word at 66 (0x4: blur value C scaled by the start value); the
+// strength curve at 48 and the colour curve at 132 (s32 each); the blur
+// values A and B at 80 and 84, C at 76; the colour at 112 (4 x f32).
+struct BlurField {
+  static constexpr u32 kStrengthCurve = 48, kMovedOnly = 64, kFlags = 66, kValueC = 76, kValueA = 80, kValueB = 84,
+                       kColour = 112, kColourCurve = 132, kEnd = 152;
+  static constexpr u16 kScaleC = 0x4;
 };
 // The group flag that adds the aim angles to the drawn ones.
 constexpr u32 kGroupAims = 0x200000;
@@ -366,4 +378,40 @@ void uEffectVFR::initMoveAxisColors(Group& group, u8* record, f32 start) {
   copyFlareColours(group, words, n);
   if (group.mFlags & Group::kChannelMask) onParticleUpdated(group, words, n, &p.mValueKey[0], &p.mPos[0]);  // slot 47
   std::memcpy(words + n, words, n * sizeof(u32));
+}
+
+void uEffectVFR::initMoveRadialBlur(Group& group, u8* record, f32 start) {
+  using effectoriented::BlurField;
+  using effectbytes::at;
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < BlurField::kEnd || group.mRecordSize < sizeof(RadialBlurParticle)) return;
+  if (r[BlurField::kMovedOnly]) return;
+  auto& p = *reinterpret_cast<RadialBlurParticle*>(record);
+  if (sEffectVFR* effects = sEffectVFR::get())
+    effects->prepareRadialBlur(mViewportSetting >= 0 ? u32(mViewportSetting) : getTransView());
+  if (const u8* curve = effectbirth::curveOf(group, at<s32>(r, BlurField::kStrengthCurve), EffectCurve::kFloatKeySize)) {
+    p.mValueRandom = drawRandomUnit();
+    p.mValue = std::clamp(evalCurveFloat(curve, getCurveFrameForRecord(at<u32>(curve, 0), group, p), p.mValueRandom),
+                          0.0f, 127.0f);
+    p.mFlags = u16(p.mFlags | (effectbirth::birthOnly(curve) ? 0x2000 : 0x2004));
+  }
+  if (const u8* curve = effectbirth::curveOf(group, at<s32>(r, BlurField::kColourCurve), EffectCurve::kVectorKeySize)) {
+    p.mColourRandom = drawRandomUnit();
+    u8 bytes[4];
+    evalCurveVector(curve, bytes, getCurveFrameForRecord(at<u32>(curve, 0), group, p), p.mColourRandom);
+    std::memcpy(&p.mBaseColour, bytes, 4);
+    p.mFlags = u16(p.mFlags | (effectbirth::birthOnly(curve) ? 0x1000 : 0x1008));
+  }
+  const f32 c = at<f32>(r, BlurField::kValueC) * ((at<u16>(r, BlurField::kFlags) & BlurField::kScaleC) ? start : 1.0f);
+  const ZeVector4 block(at<f32>(r, BlurField::kColour), at<f32>(r, BlurField::kColour + 4),
+                        at<f32>(r, BlurField::kColour + 8), at<f32>(r, BlurField::kColour + 12));
+  ZeVector4 over, colour;
+  normalizeHdrColor(&over, block, p.mFlags, p.mBaseColour, p.mValue);
+  scaleBlurColour(&colour, over, r, start);
+  for (u32 k = 0; k < 2; ++k) {
+    p.mBlur[k][0] = at<f32>(r, BlurField::kValueA);
+    p.mBlur[k][1] = at<f32>(r, BlurField::kValueB);
+    p.mBlur[k][2] = c;
+    p.mColour[k][0] = colour.x, p.mColour[k][1] = colour.y, p.mColour[k][2] = colour.z, p.mColour[k][3] = colour.w;
+  }
 }

@@ -230,6 +230,9 @@ void uEffectVFR::runParticlePass(Group& group) {
       case 7:
         updateFlare(group, static_cast<FlareParticle&>(record));
         break;
+      case 9:
+        updateRadialBlur(group, static_cast<RadialBlurParticle&>(record));
+        break;
       case 10:
         updateSynchroLight(group, static_cast<LightParticle&>(record));
         break;

@@ -6,7 +6,8 @@
 // scale, the angles and the texture scroll), and of type 6, the shape band
 // (two colours, the scale, the angles and four shape values), and of type
 // 7, the screen flare (its fade factor, its direction from the curve's
-// angles, its elements' words for the hook).
+// angles, its elements' words for the hook), and of type 9, the radial
+// blur (its strength and colour, the blur values, the colour's fade).
 #include <algorithm>
 
 #include "effect/particle/EffectUpdateSteps.h"
@@ -130,6 +131,15 @@ constexpr u16 kShapeCurve = 0x1000;  // value 0's; values 1-3 the next bits
 struct FlareParam {
   static constexpr u32 kWord = 64, kAngleCurve = 68;
 };
+
+// Type 9's particle block fields.
+struct BlurParam {
+  static constexpr u32 kValueCurve = 48, kMovedOnly = 64, kFlags = 66, kValueC = 76, kTowardZero = 106,
+                       kColour = 112, kAccumulates = 129, kColourCurve = 132, kIncrementA = 144, kIncrementB = 148,
+                       kEnd = 152;
+  static constexpr u16 kFadeColour = 0x1, kFadeAlpha = 0x2, kFadeC = 0x4;
+};
+constexpr u16 kBlurValueCurve = 0x4, kBlurColourCurve = 0x8;
 
 }  // namespace effectorientedupdate
 
@@ -445,5 +455,62 @@ bool uEffectVFR::updateFlare(Group& group, FlareParticle& particle) {
       onParticleUpdated(group, words, n, &particle.mValueKey[k], &particle.current());
     }
   }
+  return true;
+}
+
+ZeVector4* uEffectVFR::scaleBlurColour(ZeVector4* out, const ZeVector4& colour, const u8* block, f32 factor) {
+  using effectorientedupdate::BlurParam;
+  const u16 flags = effectupdate::readAt<u16>(block, BlurParam::kFlags);
+  f32 d = std::max({1.0f, colour.x, colour.y, colour.z});
+  f32 c[3] = {colour.x / d, colour.y / d, colour.z / d};
+  if (flags & BlurParam::kFadeColour) {
+    const bool towardZero = block[BlurParam::kTowardZero] != 0;
+    for (f32& v : c) v = towardZero ? v * factor : 1.0f - (1.0f - v) * factor;
+    d = (d - 1.0f) * factor + 1.0f;
+  }
+  *out = ZeVector4(c[0] * d, c[1] * d, c[2] * d, (flags & BlurParam::kFadeAlpha) ? colour.w * factor : colour.w);
+  return out;
+}
+
+bool uEffectVFR::updateRadialBlur(Group& group, RadialBlurParticle& particle) {
+  using namespace effectorientedupdate;
+  u32 bits = stepParticle(group, particle, nullptr);
+  if (bits & kStepEnd) return effectupdate::endParticle(particle);
+  f32 fade = 1.0f;
+  bits = stepFade(bits, particle, &fade, group);
+  if (bits & kStepEnd) return effectupdate::endParticle(particle);
+  const u8* block = group.mpParticleBlock;
+  if (!block || group.mParticleRoom < BlurParam::kEnd || block[BlurParam::kMovedOnly]) return true;
+  const u32 k = particle.mKeySelect & 1;
+  const auto input = [&](const u8* curve) {
+    return getCurveFrameForRecord(effectupdate::readAt<u32>(curve, 0), group, particle);
+  };
+  if (particle.mFlags & kBlurValueCurve)
+    if (const u8* curve = effectupdate::paramCurve<u32>(group, BlurParam::kValueCurve, EffectCurve::kFloatKeySize))
+      particle.mValue = std::clamp(evalCurveFloat(curve, input(curve), particle.mValueRandom), 0.0f, 127.0f);
+  if (particle.mFlags & kBlurColourCurve) {
+    if (const u8* curve = effectupdate::paramCurve<u32>(group, BlurParam::kColourCurve, EffectCurve::kVectorKeySize)) {
+      u8 bytes[4];
+      evalCurveVector(curve, bytes, input(curve), particle.mColourRandom);
+      std::memcpy(&particle.mBaseColour, bytes, 4);
+    }
+  }
+  f32* blur = particle.mBlur[k];
+  if (block[BlurParam::kAccumulates]) {
+    // Each key on its own values of two steps before.
+    blur[0] = std::max(0.0f, blur[0] + effectupdate::readAt<f32>(block, BlurParam::kIncrementA));
+    blur[1] = std::max(blur[0], blur[1] + effectupdate::readAt<f32>(block, BlurParam::kIncrementB));
+  }
+  const u16 flags = effectupdate::readAt<u16>(block, BlurParam::kFlags);
+  blur[2] = effectupdate::readAt<f32>(block, BlurParam::kValueC) * ((flags & BlurParam::kFadeC) ? fade : 1.0f);
+  const ZeVector4 base(effectupdate::readAt<f32>(block, BlurParam::kColour),
+                       effectupdate::readAt<f32>(block, BlurParam::kColour + 4),
+                       effectupdate::readAt<f32>(block, BlurParam::kColour + 8),
+                       effectupdate::readAt<f32>(block, BlurParam::kColour + 12));
+  ZeVector4 over, colour;
+  normalizeHdrColor(&over, base, particle.mFlags, particle.mBaseColour, particle.mValue);
+  scaleBlurColour(&colour, over, block, fade);
+  f32* out = particle.mColour[k];
+  out[0] = colour.x, out[1] = colour.y, out[2] = colour.z, out[3] = colour.w;
   return true;
 }

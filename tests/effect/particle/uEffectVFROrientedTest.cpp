@@ -15,6 +15,7 @@
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/system/sEffectVFR.h"
+#include "render/filter/uMultiRadialBlurFilter.h"
 #include "render/light/uSynchroLight.h"
 #include "render/resource/rModel.h"
 #include "tests/effect/UnitHeapRefused.h"
@@ -767,3 +768,139 @@ TEST(EffectFlareUpdate, TheCurveTurnsTheDirectionAndTheElementWordsAreCopiedOnly
 }
 
 }  // namespace effectflaretest
+
+namespace effectblurtest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Blur = uEffectVFR::RadialBlurParticle;
+using effectorientedtest::floatCurve;
+
+// Type 9's record fields.
+constexpr u32 kStrengthCurve = 48, kMovedOnly = 64, kFlags = 66, kValueC = 76, kValueA = 80, kValueB = 84,
+              kTowardZero = 106, kColour = 112, kAccumulates = 129, kIncrementA = 144, kIncrementB = 148;
+constexpr u32 kCurveAt = 600, kEnvelopeAt = 160;
+
+// A rig of type 9 on a unit manager and an effect system (the shared filter).
+struct BlurRig {
+  sUnit mUnits;
+  sEffectVFR mEffects;
+  BirthRig mRig;
+  BlurRig() {
+    mRig.useMoveRecord(9);
+    mRig.mGroup.mpMotionBlock = nullptr;
+    mRig.mGroup.mBlockOffset[3] = 0;
+  }
+  void colour(f32 r, f32 g, f32 b, f32 a) {
+    const f32 c[4] = {r, g, b, a};
+    for (u32 i = 0; i < 4; ++i) putAt<f32>(mRig.mMoveRecord, kColour + 4 * i, c[i]);
+  }
+  Blur& bear(f32 start = 1.0f) {
+    auto* p = mRig.take();
+    mRig.mUnit.initMoveRadialBlur(mRig.mGroup, mRig.bytes(p), start);
+    return mRig.as<Blur>(p);
+  }
+  bool step(Blur& p) {
+    p.mKeySelect ^= 1;
+    ++p.mAge;
+    return mRig.mUnit.updateRadialBlur(mRig.mGroup, p);
+  }
+};
+
+TEST(EffectRadialBlurBirth, TheColourIsKeptOrTakesTheStrengthAndTheStartValueByTheFlags) {
+  const struct {
+    f32 mStrength;  // 0: no strength curve
+    u16 mFlags;     // word 66
+    f32 mStart;
+    f32 mWant[4];
+  } cases[] = {
+      {0, 0, 1.0f, {3.0f, 1.5f, 0.75f, 1.0f}},   // kept, over-bright and all
+      {2, 0, 1.0f, {2.0f, 1.0f, 0.5f, 1.0f}},    // the strength in place of the largest channel
+      {0, 0x3, 0.5f, {2.0f, 1.5f, 1.25f, 0.5f}},  // toward 1 by the start value, and the alpha
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mStrength + c.mFlags);
+    BlurRig f;
+    f.colour(3.0f, 1.5f, 0.75f, 1.0f);
+    putAt<u16>(f.mRig.mMoveRecord, kFlags, c.mFlags);
+    if (c.mStrength > 0) {
+      floatCurve(f.mRig.mMoveRecord, kCurveAt, c.mStrength, 0.0f);
+      putAt<s32>(f.mRig.mMoveRecord, kStrengthCurve, s32(kCurveAt));
+    }
+    Blur& p = f.bear(c.mStart);
+    if (c.mStrength > 0) {
+      EXPECT_EQ(p.mFlags & 0x3004, 0x2004) << "the strength's flags";
+    }
+    for (u32 k = 0; k < 2; ++k)
+      for (u32 i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(p.mColour[k][i], c.mWant[i]) << "key " << k << " channel " << i;
+  }
+}
+
+TEST(EffectRadialBlurBirth, TheValuesAreCopiedTheFilterMadeAndByte64LeavesTheParticleAlone) {
+  BlurRig f;
+  std::vector<u8>& r = f.mRig.mMoveRecord;
+  putAt<f32>(r, kValueA, 0.25f);
+  putAt<f32>(r, kValueB, 0.75f);
+  putAt<f32>(r, kValueC, 8.0f);
+  putAt<u16>(r, kFlags, 0x4);  // C x the start value
+  f.mRig.mUnit.mViewportSetting = 2;
+  Blur& p = f.bear(0.5f);
+  for (u32 k = 0; k < 2; ++k) {
+    EXPECT_EQ(p.mBlur[k][0], 0.25f);
+    EXPECT_EQ(p.mBlur[k][1], 0.75f);
+    EXPECT_EQ(p.mBlur[k][2], 4.0f);
+  }
+  uMultiRadialBlurFilter* filter = f.mEffects.getRadialBlurFilter();
+  ASSERT_NE(filter, nullptr) << "the shared filter is made";
+  EXPECT_EQ(filter->getTransView(), 2u) << "on the unit's viewport setting";
+
+  BlurRig alone;
+  alone.mRig.mMoveRecord[kMovedOnly] = 1;
+  putAt<f32>(alone.mRig.mMoveRecord, kValueA, 0.25f);
+  Blur& q = alone.bear();
+  EXPECT_EQ(q.mBlur[0][0], 0.0f);
+  EXPECT_EQ(alone.mEffects.getRadialBlurFilter(), nullptr);
+  q.mBlur[0][0] = q.mBlur[1][0] = 5.0f;
+  ASSERT_TRUE(alone.step(q));
+  EXPECT_EQ(q.mBlur[q.mKeySelect][0], 5.0f) << "moved and faded only";
+}
+
+TEST(EffectRadialBlurUpdate, ValuesAccumulatePerKeyCFollowsTheFadeAndTheColourFadesTowardZero) {
+  BlurRig f;
+  std::vector<u8>& r = f.mRig.mMoveRecord;
+  f.colour(2.0f, 1.0f, 0.5f, 1.0f);
+  r[kAccumulates] = 1;
+  r[kTowardZero] = 1;
+  putAt<f32>(r, kIncrementA, -1.0f);
+  putAt<f32>(r, kIncrementB, 0.5f);
+  putAt<f32>(r, kValueC, 6.0f);
+  putAt<u16>(r, kFlags, 0x5);  // fade the colour, scale C
+  Blur& p = f.bear();
+  // A fade-out half done: the envelope's factor is 0.5 this step.
+  f.mRig.mGroup.mFadeType = 1;
+  f.mRig.mGroup.mBlockOffset[2] = kEnvelopeAt;
+  uEffectVFR::EnvelopeBlock env{};
+  env.mFadeOut = 4, env.mCounter = 3, env.mPhase = 2;
+  std::memcpy(f.mRig.bytes(&p) + kEnvelopeAt, &env, sizeof env);
+  p.mKeySelect = 1;  // the step takes key 0
+  p.mBlur[0][0] = 0.5f, p.mBlur[0][1] = 0.25f;
+  p.mBlur[1][0] = 9.0f, p.mBlur[1][1] = 9.0f;
+  ASSERT_TRUE(f.step(p));
+  ASSERT_EQ(p.mKeySelect, 0);
+  EXPECT_EQ(p.mBlur[0][0], 0.0f) << "A never below 0";
+  EXPECT_EQ(p.mBlur[0][1], 0.75f) << "B on its own key's value";
+  EXPECT_EQ(p.mBlur[1][0], 9.0f) << "the other key is left";
+  EXPECT_EQ(p.mBlur[0][2], 3.0f) << "C x the fade";
+  // (1, 0.5, 0.25) x 0.5 toward 0, the over-bright part 2 toward 1: 1.5.
+  EXPECT_FLOAT_EQ(p.mColour[0][0], 0.75f);
+  EXPECT_FLOAT_EQ(p.mColour[0][1], 0.375f);
+  EXPECT_FLOAT_EQ(p.mColour[0][3], 1.0f) << "alpha without flag 0x2";
+  // With A above B's next value, B is held at A.
+  p.mBlur[1][0] = 2.0f, p.mBlur[1][1] = 1.0f;
+  putAt<f32>(r, kIncrementA, 1.0f);
+  ASSERT_TRUE(f.step(p));
+  EXPECT_EQ(p.mBlur[1][0], 3.0f);
+  EXPECT_EQ(p.mBlur[1][1], 3.0f);
+}
+
+}  // namespace effectblurtest
