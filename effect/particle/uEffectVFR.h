@@ -200,6 +200,9 @@ public:
     // The per-frame chains of types 12-14, one a pool slot by pool index;
     // null: the group has no chain step.
     EffectChain::Record* mpChainRecords = nullptr;
+    // Type 11's start, speed and extent a derived unit gives in place of
+    // the record's; null: the record's.
+    const f32* mpLineOverride = nullptr;
     u32 getChannel() const { return (mFlags & kChannelMask) >> kChannelShift; }
   };
   using HitInfo = sCollision::HitInfo;
@@ -919,6 +922,8 @@ public:
   void initMoveTransform(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 7, the screen flares: the direction and the colour list.
   void initMoveAxisColors(Group& group, u8* record, f32 start);
+  // Type 11, the line points: the length, its speed and its end.
+  static void initMoveLinePoint(ParticleRecord& particle, const Group& group);
   // Type 9, the radial blurs: the shared filter made sure of, the blur
   // values and colour; a block whose byte 64 is not 0 leaves the particle
   // as the emission left it.

@@ -7,7 +7,8 @@
 // four shape values, each with a speed the update always adds), and of
 // type 7, the screen flare (a direction from three angles and the colour
 // list of its elements), and of type 9, the radial blur (the shared blur
-// filter, the blur values and the over-bright colour).
+// filter, the blur values and the over-bright colour), and of type 11, the
+// line point (a length growing to its end).
 #include <algorithm>
 #include <cstring>
 
@@ -414,4 +415,21 @@ void uEffectVFR::initMoveRadialBlur(Group& group, u8* record, f32 start) {
     p.mBlur[k][2] = c;
     p.mColour[k][0] = colour.x, p.mColour[k][1] = colour.y, p.mColour[k][2] = colour.z, p.mColour[k][3] = colour.w;
   }
+}
+
+void uEffectVFR::initMoveLinePoint(ParticleRecord& particle, const Group& group) {
+  // The record's start, extent and speed at 64, 68 and 72.
+  constexpr u32 kStart = 64, kExtent = 68, kSpeed = 72;
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < kSpeed + 4 || group.mRecordSize < sizeof(PointParticle)) return;
+  auto& p = static_cast<PointParticle&>(particle);
+  const f32* o = group.mpLineOverride;
+  const f32 start = o ? o[0] : effectbytes::at<f32>(r, kStart);
+  const f32 speed = o ? o[1] : effectbytes::at<f32>(r, kSpeed);
+  const f32 extent = o ? o[2] : effectbytes::at<f32>(r, kExtent);
+  p.mFrame[0] = p.mFrame[1] = start * group.mParticleScale;
+  p.mLength = start;
+  p.mLengthVelocity = speed;
+  p.mLargest = start + extent;
+  if (speed != 0.0f) p.mFlags = u16(p.mFlags | 0x1000);
 }

@@ -904,3 +904,44 @@ TEST(EffectRadialBlurUpdate, ValuesAccumulatePerKeyCFollowsTheFadeAndTheColourFa
 }
 
 }  // namespace effectblurtest
+
+namespace effectlinepointtest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Point = uEffectVFR::PointParticle;
+
+// The record's start, extent and speed, or the unit's override; the pass
+// grows the scaled length to its end and stops there.
+TEST(EffectLinePointBirth, TheRecordOrTheOverrideGivesStartSpeedAndEndAndThePassGrowsToTheEnd) {
+  BirthRig rig;
+  rig.useMoveRecord(11);
+  rig.mGroup.mpMotionBlock = nullptr;
+  rig.mGroup.mBlockOffset[3] = 0;
+  putAt<f32>(rig.mMoveRecord, 64, 2.0f);
+  putAt<f32>(rig.mMoveRecord, 68, 6.0f);
+  putAt<f32>(rig.mMoveRecord, 72, 1.5f);
+  rig.mGroup.mParticleScale = 2.0f;
+  auto* h = rig.take();
+  uEffectVFR::initMoveLinePoint(rig.as<Point>(h), rig.mGroup);
+  Point& p = rig.as<Point>(h);
+  EXPECT_EQ(p.mFrame[0], 4.0f);
+  EXPECT_EQ(p.mFrame[1], 4.0f);
+  EXPECT_EQ(p.mLargest, 8.0f) << "start + extent";
+  EXPECT_EQ(p.mFlags & 0x1000, 0x1000);
+  for (u32 i = 0; i < 5; ++i) rig.mUnit.runParticlePass(rig.mGroup);
+  EXPECT_EQ(p.mLength, 8.0f) << "held at its end";
+  EXPECT_EQ(p.mFlags & 0x1000, 0);
+  EXPECT_EQ(p.mFrame[p.mKeySelect], 16.0f);
+
+  const f32 override[3] = {1.0f, 0.0f, 3.0f};  // start, speed, extent
+  rig.mGroup.mpLineOverride = override;
+  auto* g = rig.take();
+  uEffectVFR::initMoveLinePoint(rig.as<Point>(g), rig.mGroup);
+  Point& q = rig.as<Point>(g);
+  EXPECT_EQ(q.mLength, 1.0f);
+  EXPECT_EQ(q.mLargest, 4.0f);
+  EXPECT_EQ(q.mFlags & 0x1000, 0) << "no speed";
+}
+
+}  // namespace effectlinepointtest
