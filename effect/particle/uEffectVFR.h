@@ -922,6 +922,9 @@ public:
   void initMoveTransform(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 7, the screen flares: the direction and the colour list.
   void initMoveAxisColors(Group& group, u8* record, f32 start);
+  // Type 15, the segment (the ribbon's particle): two colours, the angles,
+  // the length; its two ends and the trail of both set from them.
+  void initMoveSegment(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 11, the line points: the length, its speed and its end.
   static void initMoveLinePoint(ParticleRecord& particle, const Group& group);
   // Type 9, the radial blurs: the shared filter made sure of, the blur

@@ -7,8 +7,9 @@
 // four shape values, each with a speed the update always adds), and of
 // type 7, the screen flare (a direction from three angles and the colour
 // list of its elements), and of type 9, the radial blur (the shared blur
-// filter, the blur values and the over-bright colour), and of type 11, the
-// line point (a length growing to its end).
+// filter, the blur values and the over-bright colour), of type 11, the
+// line point (a length growing to its end), and of type 15, the segment
+// whose two ends start the ribbon's trail.
 #include <algorithm>
 #include <cstring>
 
@@ -71,16 +72,33 @@ struct BlurField {
                        kColour = 112, kColourCurve = 132, kEnd = 152;
   static constexpr u16 kScaleC = 0x4;
 };
+// Type 15's record fields beyond those the ribbon's step reads (its
+// uEffectVFR::RibbonField): the second colour range, the angles and their
+// speeds, the length and its speed.
+struct SegmentField {
+  static constexpr u32 kSecondColourRange = 384, kAngles = 400, kAngularSpeeds = 424, kLength = 448,
+                       kLengthSpeed = 456, kEnd = 464;
+};
 // The group flag that adds the aim angles to the drawn ones.
 constexpr u32 kGroupAims = 0x200000;
+
+// Under group flag 0x200000, the aim angles toward the spawn direction
+// added to both keys' angles.
+void addAimAngles(uEffectVFR& unit, uEffectVFR::Group& group, const ZeVector3& direction, u32 flags, u32 order,
+                  u32 aim, f32 angles[2][3]) {
+  if (!(group.mFlags & kGroupAims)) return;
+  ZeVector3 add;
+  unit.calcFacingAngles(direction, flags, &add, group, order, aim);
+  for (u32 k = 0; k < 2; ++k) angles[k][0] += add.x, angles[k][1] += add.y, angles[k][2] += add.z;
+}
 
 // A dimension: its curve (flag `curveBit` unless birth-only, the key kept
 // in the velocity's place; negative becomes 0 unless `signedCurve`), or its
 // range with a speed (flag `speedBit` when the speed is not 0).
-f32 drawDimension(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, u32 curveField,
+f32 drawDimension(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, s64 curveRef,
                   u32 range, u32 speed, u16 curveBit, u16 speedBit, f32* velocity, bool signedCurve = false) {
   const u8* r = group.mpParticleBlock;
-  if (const u8* curve = effectbirth::curveOf(group, at<s32>(r, curveField), EffectCurve::kFloatKeySize)) {
+  if (const u8* curve = effectbirth::curveOf(group, curveRef, EffectCurve::kFloatKeySize)) {
     const f32 key = unit.drawRandomUnit();
     f32 v = uEffectVFR::evalCurveFloat(curve, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle), key);
     if (!signedCurve && !(v > 0.0f)) v = 0.0f;
@@ -146,6 +164,7 @@ void drawScroll(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ModelPar
 
 void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags) {
   using effectoriented::OrientedField;
+  using effectbytes::at;
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < OrientedField::kEnd || group.mRecordSize < sizeof(OrientedParticle)) return;
   auto& p = *reinterpret_cast<OrientedParticle*>(record);
@@ -164,21 +183,17 @@ void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeV
   p.mColour[0] = p.mColour[1] = applyBirthIntensity(p.mBaseColour, group, start);
   p.mSize[0] = p.mSize[1] = effectbirth::drawSize(*this, group, record, &p.mSizeVelocity);
   effectbirth::drawVector(*this, group, p, r, OrientedField::kAngles, OrientedField::kAngularSpeeds,
-                          effectbytes::at<s32>(r, OrientedField::kAngleCurve), 0x80, p.mAngles, p.mAngularVelocity);
-  const u32 codes = effectbytes::at<u32>(r, OrientedField::kCodes);
+                          at<s32>(r, OrientedField::kAngleCurve), 0x80, p.mAngles, p.mAngularVelocity);
+  const u32 codes = at<u32>(r, OrientedField::kCodes);
   const u32 order = (codes >> 4) & 0xF, aim = (codes >> 8) & 0xF;
-  if (group.mFlags & effectoriented::kGroupAims) {
-    ZeVector3 add;
-    calcFacingAngles(direction, flags, &add, group, order, aim);
-    for (auto& angles : p.mAngles) angles[0] += add.x, angles[1] += add.y, angles[2] += add.z;
-  }
+  effectoriented::addAimAngles(*this, group, direction, flags, order, aim, p.mAngles);
   f32 velocity = 0.0f;
   p.mKey[0].mWidth = p.mKey[1].mWidth =
-      effectoriented::drawDimension(*this, group, p, OrientedField::kWidthCurve, OrientedField::kWidth,
+      effectoriented::drawDimension(*this, group, p, at<s32>(r, OrientedField::kWidthCurve), OrientedField::kWidth,
                                     OrientedField::kWidthSpeed, 0x4000, 0x1000, &velocity);
   p.mWidthVelocity = velocity;
   p.mKey[0].mHeight = p.mKey[1].mHeight =
-      effectoriented::drawDimension(*this, group, p, OrientedField::kHeightCurve, OrientedField::kHeight,
+      effectoriented::drawDimension(*this, group, p, at<s32>(r, OrientedField::kHeightCurve), OrientedField::kHeight,
                                     OrientedField::kHeightSpeed, 0x8000, 0x2000, &velocity);
   p.mHeightVelocity = velocity;
   for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
@@ -243,11 +258,7 @@ void uEffectVFR::initMoveMeshFrame(Group& group, u8* record, f32 start, const Ze
   effectbirth::drawVector(*this, group, p, r, ModelField::kAngles, ModelField::kAngularSpeeds,
                           at<s32>(r, ModelField::kAngleCurve), 0x80, p.mAngles, p.mAngularVelocity);
   const u32 order = packed & 0xF, aim = (packed >> 4) & 0xF;
-  if (group.mFlags & effectoriented::kGroupAims) {
-    ZeVector3 add;
-    calcFacingAngles(direction, flags, &add, group, order, aim);
-    for (auto& angles : p.mAngles) angles[0] += add.x, angles[1] += add.y, angles[2] += add.z;
-  }
+  effectoriented::addAimAngles(*this, group, direction, flags, order, aim, p.mAngles);
   for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
   p.mStepBits = flags;
   for (auto& s : p.mScroll) s[0] = s[1] = 0.0f;
@@ -296,15 +307,11 @@ void uEffectVFR::initMoveTransform(Group& group, u8* record, f32 start, const Ze
                           at<s32>(r, ShapeField::kAngleCurve), 0x80, p.mAngles, p.mAngularVelocity);
   const u32 codes = at<u32>(r, ShapeField::kCodes);
   const u32 order = (codes >> 8) & 0xF, aim = (codes >> 12) & 0xF;
-  if (group.mFlags & effectoriented::kGroupAims) {
-    ZeVector3 add;
-    calcFacingAngles(direction, flags, &add, group, order, aim);
-    for (auto& angles : p.mAngles) angles[0] += add.x, angles[1] += add.y, angles[2] += add.z;
-  }
+  effectoriented::addAimAngles(*this, group, direction, flags, order, aim, p.mAngles);
   for (u32 i = 0; i < 4; ++i) {
     // No speed flag: the update adds the speed whatever it is.
     p.mShapeKey[0][i] = p.mShapeKey[1][i] = effectoriented::drawDimension(
-        *this, group, p, ShapeField::kShapeCurve + 4 * i, ShapeField::kShapeRange[i], ShapeField::kShapeSpeed[i],
+        *this, group, p, at<s32>(r, ShapeField::kShapeCurve + 4 * i), ShapeField::kShapeRange[i], ShapeField::kShapeSpeed[i],
         u16(0x1000u << i), 0, &p.mShapeVelocity[i], true);
   }
   for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
@@ -432,4 +439,48 @@ void uEffectVFR::initMoveLinePoint(ParticleRecord& particle, const Group& group)
   p.mLengthVelocity = speed;
   p.mLargest = start + extent;
   if (speed != 0.0f) p.mFlags = u16(p.mFlags | 0x1000);
+}
+
+void uEffectVFR::initMoveSegment(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags) {
+  using effectoriented::SegmentField;
+  using effectbytes::at;
+  using RF = RibbonField;
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < SegmentField::kEnd || group.mRecordSize < sizeof(RibbonParticle)) return;
+  auto& p = *reinterpret_cast<RibbonParticle*>(record);
+  u32 counterFlags = pickFlipFlags(r);
+  if (effectbirth::patternTable(group)) {
+    effectbirth::initFrameBlock(*this, group, record, &p.mCounter, &p.mPatternRandom, counterFlags,
+                                effectbirth::AnimPick::kDraw);
+    counterFlags = p.mCounter.mFlags;
+  } else {
+    p.mCounter.mFlags = u16(counterFlags);
+  }
+  p.mFrame[0] = p.mFrame[1] = p.mKeyRecord[0][3] = p.mKeyRecord[1][3] = p.mCounter.mFrame;
+  effectbirth::packRecordDrawState(group, counterFlags, p.mDrawState);
+  p.mValue = effectbirth::drawValueA(*this, group, record, &p.mValueRandom);
+  p.mBaseColour[0] = effectbirth::drawColour(*this, group, record, &p.mColourRandom[0]);
+  // Bits 8-11 of word 368: the second colour is in use.
+  p.mBaseColour[1] = effectbirth::drawSecondColour(*this, group, p, r[RF::kHistoryLength + 1] & 0xF,
+                                                   at<u16>(r, RF::kSecondColourCurve),
+                                                   SegmentField::kSecondColourRange, p.mBaseColour[0],
+                                                   &p.mColourRandom[1]);
+  for (u32 c = 0; c < 2; ++c) p.mColour[0][c] = p.mColour[1][c] = applyBirthIntensity(p.mBaseColour[c], group, start);
+  p.mSize[0] = p.mSize[1] = effectbirth::drawSize(*this, group, record, &p.mSizeVelocity) * group.mParticleScale;
+  effectbirth::drawVector(*this, group, p, r, SegmentField::kAngles, SegmentField::kAngularSpeeds,
+                          at<u16>(r, RF::kAngleCurve), 0x80, p.mAngle, p.mAngularVelocity);
+  const u32 codes = at<u32>(r, RF::kCodes);
+  effectoriented::addAimAngles(*this, group, direction, flags, (codes >> 4) & 0xF, (codes >> 8) & 0xF, p.mAngle);
+  const f32 length = effectoriented::drawDimension(*this, group, p, at<u16>(r, RF::kWidthCurve), SegmentField::kLength,
+                                                   SegmentField::kLengthSpeed, 0x4000, 0x1000, &p.mWidthVelocity);
+  for (u32 k = 0; k < 2; ++k) p.mKeyRecord[k][0] = p.mValue, p.mKeyRecord[k][1] = length;
+  // Both ends in both keys, and every point of each end's trail on it.
+  resetRibbonHistory(direction, p, group, flags);
+  effectbirth::initRecordDirection(group, record);
+  if (group.mFlags & Group::kChannelMask) {
+    onParticleUpdated(group, p.mColour[0], 2, p.mKeyRecord[0], &p.mPos[0]);  // slot 47
+    std::memcpy(p.mColour[1], p.mColour[0], sizeof p.mColour[0]);
+    std::memcpy(p.mKeyRecord[1], p.mKeyRecord[0], sizeof p.mKeyRecord[0]);
+    p.mPos[1] = p.mPos[0];
+  }
 }

@@ -945,3 +945,93 @@ TEST(EffectLinePointBirth, TheRecordOrTheOverrideGivesStartSpeedAndEndAndThePass
 }
 
 }  // namespace effectlinepointtest
+
+namespace effectsegmenttest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Ribbon = uEffectVFR::RibbonParticle;
+using effectorientedtest::floatCurve;
+
+// Type 15's record fields.
+constexpr u32 kSize = 32, kColourRange = 72, kCount = 368, kCodes = 372, kSecondColourCurve = 374, kPivot = 380,
+              kSecondColourRange = 384, kLength = 448, kLengthSpeed = 456;
+constexpr u32 kTrailAt = 288;  // the point block after the record: 2 points an end
+
+struct SegmentRig : BirthRig {
+  SegmentRig() {
+    useMoveRecord(15);
+    mGroup.mpMotionBlock = nullptr;
+    mGroup.mBlockOffset[3] = 0;
+    mGroup.mBlockOffset[0] = kTrailAt;
+    mMoveRecord[kCount] = 2;
+    putAt<f32>(mMoveRecord, kSize, 1.0f);
+  }
+  Ribbon& bear(const ZeVector3& at) {
+    auto* h = take();
+    Ribbon& p = as<Ribbon>(h);
+    p.mPos[0] = p.mPos[1] = at;
+    mUnit.initMoveSegment(mGroup, bytes(h), 1.0f, ZeVector3(0, 0, 1), 0x80);
+    return p;
+  }
+  const ZeVector4* trail(Ribbon& p) { return reinterpret_cast<const ZeVector4*>(bytes(&p) + kTrailAt); }
+};
+
+TEST(EffectSegmentBirth, ThePivotSplitsTheLengthAlongTheAxisAndTheTrailStartsOnBothEnds) {
+  const struct {
+    f32 mPivot;
+    f32 mAhead, mBehind;  // the ends' X from the position
+  } cases[] = {{0.25f, 6.0f, -2.0f}, {0.0f, 8.0f, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mPivot);
+    SegmentRig rig;
+    putAt<u32>(rig.mMoveRecord, kCodes, 6u << 8);  // axis +X, order 0, no aim
+    putAt<f32>(rig.mMoveRecord, kPivot, c.mPivot);
+    putAt<f32>(rig.mMoveRecord, kLength, 8.0f);
+    putAt<f32>(rig.mMoveRecord, kLengthSpeed, 0.5f);
+    const ZeVector3 at(10, 2, 0);
+    Ribbon& p = rig.bear(at);
+    for (u32 k = 0; k < 2; ++k) {
+      EXPECT_FLOAT_EQ(p.mEdge[k][0].x, at.x + c.mAhead) << "key " << k;
+      EXPECT_FLOAT_EQ(p.mEdge[k][1].x, at.x + c.mBehind) << "key " << k;
+      EXPECT_FLOAT_EQ(p.mEdge[k][0].y, 2.0f);
+      EXPECT_EQ(p.mKeyRecord[k][1], 8.0f);
+    }
+    const ZeVector4* t = rig.trail(p);
+    for (u32 i = 0; i < 2; ++i) {
+      EXPECT_FLOAT_EQ(t[i].x, at.x + c.mAhead) << "the first half on the first end";
+      EXPECT_FLOAT_EQ(t[2 + i].x, at.x + c.mBehind) << "the second half on the second";
+    }
+    EXPECT_EQ(p.mFlags & 0x5000, 0x1000) << "a length speed";
+    EXPECT_EQ(p.mWidthVelocity, 0.5f);
+  }
+}
+
+TEST(EffectSegmentBirth, TheSecondColourIsItsOwnOnlyWithBits8To11OfWord368) {
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    SegmentRig rig;
+    putAt<u32>(rig.mMoveRecord, kColourRange, 0xFF112233u);
+    putAt<u32>(rig.mMoveRecord, kSecondColourRange, 0x80445566u);
+    putAt<u32>(rig.mMoveRecord, kCount, 2u | (second ? 1u << 8 : 0u));
+    Ribbon& p = rig.bear(ZeVector3(0, 0, 0));
+    for (u32 k = 0; k < 2; ++k) {
+      EXPECT_EQ(p.mColour[k][0], 0xFF112233u);
+      EXPECT_EQ(p.mColour[k][1], second ? 0x80445566u : 0xFF112233u);
+    }
+  }
+  // The second colour's curve is a u16 reference at 374.
+  SegmentRig rig;
+  std::vector<u8>& r = rig.mMoveRecord;
+  putAt<u32>(r, kCount, 2u | 1u << 8);
+  constexpr u32 kCurveAt = 700;
+  putAt<u32>(r, kCurveAt, 1);
+  putAt<u32>(r, kCurveAt + 8, 0xFF00FF00u);
+  putAt<u32>(r, kCurveAt + 12, 0xFF00FF00u);
+  putAt<u16>(r, kSecondColourCurve, u16(kCurveAt));
+  Ribbon& p = rig.bear(ZeVector3(0, 0, 0));
+  EXPECT_EQ(p.mColour[0][1], 0xFF00FF00u);
+  EXPECT_EQ(p.mFlags & 0x10, 0x10);
+}
+
+}  // namespace effectsegmenttest
