@@ -318,6 +318,15 @@ public:
     u8 mCornerOrder, mSpareByte;
     u16 mStepBits;  // of the last step
   };
+  // Particle type 18, the decal: an oriented quad that holds its decal by
+  // handle (a decal killed elsewhere reads as none). The decal byte: bit k
+  // key k changed since the decal last took it; 0x4 the decal turns on its
+  // own (a turn speed, or bit 0x100 of block word 480).
+  struct DecalParticle : OrientedParticle {
+    static constexpr u8 kTurns = 0x4;
+    cUnitHandle mDecal;
+    u8 mDecalBits;
+  };
   // Particle type 5, the model parts: the header's size pair holds the
   // unscaled size per key, the common factor of the three-axis scale.
   struct ModelParticle : ParticleRecord {
@@ -477,6 +486,16 @@ public:
   bool updateShape(Group& group, ShapeParticle& particle);
   // Type 7, the screen flares: false when the particle ends.
   bool updateFlare(Group& group, FlareParticle& particle);
+  // Type 18, the decals: the decal made on the first step (or the
+  // particle ends), the type-2 step, the changed bit of the key; the decal
+  // killed in the step its particle ends.
+  bool updateDecal(Group& group, DecalParticle& particle);
+  // The particle's decal when it has none, on the effect system's decal
+  // line, with the group's material word; false when none exists after.
+  bool attachDecal(Group& group, DecalParticle& particle);
+  // Kills the particle's decal while it waits to start or runs, and
+  // forgets it.
+  static void releaseDecal(DecalParticle& particle);
   // Type 9, the radial blurs: false when the particle ends.
   bool updateRadialBlur(Group& group, RadialBlurParticle& particle);
   // The blur colour's step by the particle block's flags (word 66: 0x1
@@ -925,6 +944,9 @@ public:
   // Type 15, the segment (the ribbon's particle): two colours, the angles,
   // the length; its two ends and the trail of both set from them.
   void initMoveSegment(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 18, the decals: the decal first (or the particle is dead), then
+  // type 2's birth and the decal byte.
+  void initMoveDecal(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 11, the line points: the length, its speed and its end.
   static void initMoveLinePoint(ParticleRecord& particle, const Group& group);
   // Type 9, the radial blurs: the shared filter made sure of, the blur

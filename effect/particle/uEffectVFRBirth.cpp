@@ -282,6 +282,8 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
     initMoveLinePoint(*reinterpret_cast<ParticleRecord*>(record), group);
   else if (group.mParticleType == 15)
     initMoveSegment(group, record, start, direction, flags);
+  else if (group.mParticleType == 18)
+    initMoveDecal(group, record, start, direction, flags);
   else if (group.mParticleType == 10)
     initMoveLight(group, record, start, direction, flags);
   else if (group.mParticleType == 8)

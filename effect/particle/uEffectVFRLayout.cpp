@@ -21,7 +21,8 @@ u32 uEffectVFR::getParticleBaseSize(u32 type) {
     case 10: return 176;
     case 11: return 96;
     case 15: return 288;
-    case 18: return 256;
+    // Type 18 holds its decal by handle.
+    case 18: return 272;
     default: return 0;
   }
 }

@@ -233,6 +233,9 @@ void uEffectVFR::runParticlePass(Group& group) {
       case 9:
         updateRadialBlur(group, static_cast<RadialBlurParticle&>(record));
         break;
+      case 18:
+        updateDecal(group, static_cast<DecalParticle&>(record));
+        break;
       case 10:
         updateSynchroLight(group, static_cast<LightParticle&>(record));
         break;

@@ -245,7 +245,7 @@ TEST_F(EffectGroupBuild, RecordLayoutsAndDrawTypesFromTheBlocks) {
       {1, 0x84, 3, 8, 1, 0, 6, 208 + 336 + 48 + 112, {208, 544, 0, 592}, 1, 7},
       {16, 0, 0, 0, 0, 0, 1, 144 + 32 + 96, {144, 0, 0, 176}, 30, 8},  // the hook's 20 bytes, rounded
       {7, 0, 0, 5, 0, 0, -1, 176 + 48, {176, 0, 0, 224}, 7, 8},  // a word a key for each of 5 elements
-      {18, 0, 0, 0, 0, 0, 2, 256 + 80, {0, 0, 0, 256}, 17, 8},
+      {18, 0, 0, 0, 0, 0, 2, 272 + 80, {0, 0, 0, 272}, 17, 8},
   };
   for (const auto& c : cases) {
     EntryShape s;

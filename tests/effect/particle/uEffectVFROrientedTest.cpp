@@ -15,6 +15,7 @@
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/system/sEffectVFR.h"
+#include "render/decal/uSynchroAdhesion.h"
 #include "render/filter/uMultiRadialBlurFilter.h"
 #include "render/light/uSynchroLight.h"
 #include "render/resource/rModel.h"
@@ -1035,3 +1036,118 @@ TEST(EffectSegmentBirth, TheSecondColourIsItsOwnOnlyWithBits8To11OfWord368) {
 }
 
 }  // namespace effectsegmenttest
+
+namespace effectdecaltest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Decal = uEffectVFR::DecalParticle;
+
+// Type 18's record: type 2's, the material word at 8 and word 480.
+constexpr u32 kMaterial = 8, kAngularSpeeds = 392, kAngleCurve = 420, kDecalWord = 480;
+
+// A rig of type 18 on a unit manager and an effect system.
+struct DecalRig {
+  sUnit mUnits;
+  sEffectVFR mEffects;
+  BirthRig mRig;
+  DecalRig() {
+    mRig.useMoveRecord(18);
+    mRig.mGroup.mpMotionBlock = nullptr;
+    mRig.mGroup.mBlockOffset[3] = 0;
+    putAt<f32>(mRig.mMoveRecord, 32, 1.0f);  // size
+    putAt<u32>(mRig.mMoveRecord, kMaterial, 0x1234u);
+  }
+  Decal& bear() {
+    auto* p = mRig.take();
+    mRig.mUnit.initMoveDecal(mRig.mGroup, mRig.bytes(p), 1.0f, ZeVector3(0, -1, 0), 0x80);
+    return mRig.as<Decal>(p);
+  }
+  bool step(Decal& p) {
+    p.mKeySelect ^= 1;
+    ++p.mAge;
+    return mRig.mUnit.updateDecal(mRig.mGroup, p);
+  }
+};
+
+TEST(EffectDecalBirth, TheDecalIsMadeFirstAndItsByteSaysWhetherItTurnsOnItsOwn) {
+  const struct {
+    f32 mSpeedY;
+    u32 mWord480;
+    bool mCurve;  // the angles from a curve that is not birth-only
+    u8 mBits;
+  } cases[] = {{0, 0, false, 1}, {0.2f, 0, false, 5}, {0, 0x100, false, 5}, {0.2f, 0, true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mSpeedY + f32(c.mWord480) + (c.mCurve ? 10.0f : 0.0f));
+    DecalRig f;
+    std::vector<u8>& r = f.mRig.mMoveRecord;
+    putAt<f32>(r, kAngularSpeeds + 8, c.mSpeedY);
+    putAt<u32>(r, kDecalWord, c.mWord480);
+    if (c.mCurve) {
+      constexpr u32 kCurveAt = 600;
+      putAt<u32>(r, kCurveAt, 1);
+      for (u32 a = 0; a < 3; ++a) putAt<f32>(r, kCurveAt + 12 + 8 * a, 1.0f);
+      putAt<s32>(r, kAngleCurve, s32(kCurveAt));
+    }
+    Decal& p = f.bear();
+    ASSERT_EQ(p.mbAlive, 1);
+    EXPECT_EQ(p.mDecalBits, c.mBits);
+    auto* decal = p.mDecal.get() ? p.mDecal.get()->castTo<uSynchroAdhesion>() : nullptr;
+    ASSERT_NE(decal, nullptr);
+    EXPECT_EQ(decal->mMaterialWord, 0x1234u);
+    EXPECT_EQ(decal->getMoveLine(), f.mEffects.getUnitMoveLine(13));
+    EXPECT_EQ(p.mSize[0], 1.0f) << "type 2's birth ran";
+  }
+}
+
+TEST(EffectDecalBirth, ADecalThatCannotBeMadeLeavesTheParticleDead) {
+  {
+    // No unit manager.
+    BirthRig rig;
+    sEffectVFR effects;
+    rig.useMoveRecord(18);
+    auto* p = rig.take();
+    rig.mUnit.initMoveDecal(rig.mGroup, rig.bytes(p), 1.0f, ZeVector3(0, 1, 0), 0);
+    EXPECT_EQ(p->mbAlive, 0);
+    EXPECT_FALSE(rig.as<Decal>(p).mDecal);
+  }
+  {
+    DecalRig f;
+    effecttest::UnitHeapRefused refused;
+    Decal& p = f.bear();
+    EXPECT_EQ(p.mbAlive, 0);
+    EXPECT_FALSE(p.mDecal);
+  }
+}
+
+TEST(EffectDecalUpdate, TheFirstStepMakesAMissingDecalKeysMarkTheirChangeAndTheDecalEndsWithItsParticle) {
+  DecalRig f;
+  f.mRig.mUnit.setModeBit(uEffectVFR::kTextureOmitMode, true);
+  Decal& p = f.bear();
+  ASSERT_TRUE(p.mDecal);
+  EXPECT_EQ(p.mDecal.get()->castTo<uSynchroAdhesion>()->mMaterialWord, 0u) << "textures omitted";
+  // A decal killed elsewhere reads as none: the next step makes another.
+  cUnit* first = p.mDecal.get();
+  uEffectVFR::releaseDecal(p);
+  EXPECT_EQ(first->getState(), cUnit::kStateKill);
+  ASSERT_TRUE(f.step(p));
+  ASSERT_TRUE(p.mDecal);
+  EXPECT_NE(p.mDecal.get(), first);
+  ASSERT_EQ(p.mKeySelect, 1);
+  EXPECT_EQ(p.mDecalBits & 0x3, 1) << "key 0's bit from the birth; nothing written by curve: key 1's clear";
+  // A size curve writes the size: this key's bit is set.
+  const u32 was = p.mDecalBits;
+  p.mFlags = u16(p.mFlags | 0x40);
+  ASSERT_TRUE(f.step(p));
+  EXPECT_EQ(p.mDecalBits & (1u << p.mKeySelect), 1u << p.mKeySelect) << std::hex << was;
+  // The particle ends: its decal is killed in that step.
+  cUnit* decal = p.mDecal.get();
+  p.mFlags = u16((p.mFlags & ~0x40) | 0x1);  // the size grows by a negative speed
+  p.mSizeVelocity = -5.0f;
+  EXPECT_FALSE(f.step(p));
+  EXPECT_EQ(p.mbAlive, 0);
+  EXPECT_EQ(decal->getState(), cUnit::kStateKill);
+  EXPECT_FALSE(p.mDecal);
+}
+
+}  // namespace effectdecaltest
