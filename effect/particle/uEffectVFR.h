@@ -474,7 +474,7 @@ public:
   void runParticlePass(Group& group);
   bool updateSprite(Group& group, SpriteParticle& particle);
   bool updateGpuSprite(Group& group, GpuSpriteParticle& particle);
-  // Type 2 (particle/uEffectVFRUpdateOriented.cpp): the step bits, with
+  // Types 2 and 17 (particle/uEffectVFRUpdateOriented.cpp): the step bits, with
   // kOrientedWritten when this step wrote a dimension or the angles by
   // curve, handled a stop request, or the group follows its emitter; 0
   // and the alive byte cleared when the particle ends.
@@ -932,8 +932,10 @@ public:
   void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   void initMoveBillboard(Group& group, u8* record, f32 start);
   void initMoveBillboardPlain(Group& group, u8* record, f32 start);
-  // Type 2 (particle/uEffectVFRBirthOriented.cpp): F carries kDirValid when
-  // a spawn direction was given.
+  // Types 2 and 17 (particle/uEffectVFRBirthOriented.cpp): F carries
+  // kDirValid when a spawn direction was given. Type 17 reads its own curve
+  // and dimension fields and has no third dimension; its arc's points are
+  // not laid out here.
   void initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 5 (particle/uEffectVFRBirthOriented.cpp).
   void initMoveMeshFrame(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);

@@ -268,7 +268,7 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
   // groups emit the common steps only.
   if (group.mParticleType == 0)
     initMoveBillboard(group, record, start);
-  else if (group.mParticleType == 2)
+  else if (group.mParticleType == 2 || group.mParticleType == 17)
     initMoveOriented(group, record, start, direction, flags);
   else if (group.mParticleType == 5)
     initMoveMeshFrame(group, record, start, direction, flags);

@@ -38,6 +38,11 @@ struct OrientedField {
                        kHeightCurve = 428, kWidth = 432, kHeight = 440, kWidthSpeed = 448, kHeightSpeed = 456,
                        kEnd = 464;
 };
+// Type 17 lays its curves and its one dimension out after the arc's fields
+// (418-468), and has no third dimension; the strand record follows at 496.
+struct ArcField {
+  static constexpr u32 kAngleCurve = 472, kWidthCurve = 476, kWidth = 480, kWidthSpeed = 488, kEnd = 496;
+};
 // Type 5's record fields.
 struct ModelField {
   static constexpr u32 kOptions = 64, kFrameCurve = 68, kScale = 144, kScaleSpeeds = 168, kAngles = 192,
@@ -165,8 +170,11 @@ void drawScroll(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ModelPar
 void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags) {
   using effectoriented::OrientedField;
   using effectbytes::at;
+  using effectoriented::ArcField;
   const u8* r = group.mpParticleBlock;
-  if (!r || group.mParticleRoom < OrientedField::kEnd || group.mRecordSize < sizeof(OrientedParticle)) return;
+  const bool arc = group.mParticleType == 17;
+  const u32 end = arc ? ArcField::kEnd : OrientedField::kEnd;
+  if (!r || group.mParticleRoom < end || group.mRecordSize < sizeof(OrientedParticle)) return;
   auto& p = *reinterpret_cast<OrientedParticle*>(record);
   effectbirth::initFrameBlock(*this, group, record, &p.mCounter, &p.mPatternRandom, pickFlipFlags(r),
                               effectbirth::AnimPick::kDraw);
@@ -183,19 +191,23 @@ void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeV
   p.mColour[0] = p.mColour[1] = applyBirthIntensity(p.mBaseColour, group, start);
   p.mSize[0] = p.mSize[1] = effectbirth::drawSize(*this, group, record, &p.mSizeVelocity);
   effectbirth::drawVector(*this, group, p, r, OrientedField::kAngles, OrientedField::kAngularSpeeds,
-                          at<s32>(r, OrientedField::kAngleCurve), 0x80, p.mAngles, p.mAngularVelocity);
+                          at<s32>(r, arc ? ArcField::kAngleCurve : OrientedField::kAngleCurve), 0x80, p.mAngles,
+                          p.mAngularVelocity);
   const u32 codes = at<u32>(r, OrientedField::kCodes);
   const u32 order = (codes >> 4) & 0xF, aim = (codes >> 8) & 0xF;
   effectoriented::addAimAngles(*this, group, direction, flags, order, aim, p.mAngles);
   f32 velocity = 0.0f;
-  p.mKey[0].mWidth = p.mKey[1].mWidth =
-      effectoriented::drawDimension(*this, group, p, at<s32>(r, OrientedField::kWidthCurve), OrientedField::kWidth,
-                                    OrientedField::kWidthSpeed, 0x4000, 0x1000, &velocity);
+  p.mKey[0].mWidth = p.mKey[1].mWidth = effectoriented::drawDimension(
+      *this, group, p, at<s32>(r, arc ? ArcField::kWidthCurve : OrientedField::kWidthCurve),
+      arc ? ArcField::kWidth : OrientedField::kWidth, arc ? ArcField::kWidthSpeed : OrientedField::kWidthSpeed, 0x4000,
+      0x1000, &velocity);
   p.mWidthVelocity = velocity;
-  p.mKey[0].mHeight = p.mKey[1].mHeight =
-      effectoriented::drawDimension(*this, group, p, at<s32>(r, OrientedField::kHeightCurve), OrientedField::kHeight,
-                                    OrientedField::kHeightSpeed, 0x8000, 0x2000, &velocity);
-  p.mHeightVelocity = velocity;
+  if (!arc) {
+    p.mKey[0].mHeight = p.mKey[1].mHeight =
+        effectoriented::drawDimension(*this, group, p, at<s32>(r, OrientedField::kHeightCurve), OrientedField::kHeight,
+                                      OrientedField::kHeightSpeed, 0x8000, 0x2000, &velocity);
+    p.mHeightVelocity = velocity;
+  }
   for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
   p.mStepBits = u16(flags);
   effectoriented::writeTurnedDirection(group, record, [&](ZeMatrix* m) {

@@ -218,7 +218,7 @@ void uEffectVFR::runParticlePass(Group& group) {
       case 0:
         updateSprite(group, static_cast<SpriteParticle&>(record));
         break;
-      case 2:
+      case 2: case 17:
         updateOriented(group, static_cast<OrientedParticle&>(record));
         break;
       case 5:

@@ -19,6 +19,8 @@ namespace effectorientedupdate {
 
 struct OrientedParam {
   static constexpr u32 kCodes = 416, kAngleCurve = 420, kWidthCurve = 424, kHeightCurve = 428;
+  // Type 17's two curves; it has no third dimension.
+  static constexpr u32 kArcAngleCurve = 472, kArcWidthCurve = 476;
   // Word 416: on a stop request, zero the angle about X, Y, Z.
   static constexpr u32 kStopZeroesX = 0x1000;
 };
@@ -145,6 +147,9 @@ constexpr u16 kBlurValueCurve = 0x4, kBlurColourCurve = 0x8;
 
 u32 uEffectVFR::updateOriented(Group& group, OrientedParticle& particle) {
   using namespace effectorientedupdate;
+  // Type 17 (the sheet of an arc) keeps its curves elsewhere, has no third
+  // dimension and zeroes no angles on a stop request.
+  const bool arc = group.mParticleType == 17;
   const u32 k = particle.mKeySelect & 1;
   OrientedKey& key = particle.mKey[k];
   const OrientedKey& last = particle.mKey[k ^ 1];
@@ -181,11 +186,14 @@ u32 uEffectVFR::updateOriented(Group& group, OrientedParticle& particle) {
     particle.mFlags = u16(particle.mFlags & ~kAngleCurve);
     for (f32& v : particle.mAngularVelocity) v = 0.0f;
     for (u32 axis = 0; axis < 3; ++axis)
-      if (word & (OrientedParam::kStopZeroesX << axis)) particle.mAngles[0][axis] = particle.mAngles[1][axis] = 0.0f;
+      if (!arc && (word & (OrientedParam::kStopZeroesX << axis)))
+        particle.mAngles[0][axis] = particle.mAngles[1][axis] = 0.0f;
     written = true;
   }
   const u8* angleCurve = (particle.mFlags & kAngleCurve) ? effectupdate::paramCurve<u32>(
-                                                               group, OrientedParam::kAngleCurve,
+                                                               group,
+                                                               arc ? OrientedParam::kArcAngleCurve
+                                                                   : OrientedParam::kAngleCurve,
                                                                EffectCurve::kScaledVectorKeySize)
                                                          : nullptr;
   if (angleCurve) {
@@ -198,10 +206,10 @@ u32 uEffectVFR::updateOriented(Group& group, OrientedParticle& particle) {
     for (u32 axis = 0; axis < 3; ++axis)
       particle.mAngles[k][axis] = particle.mAngles[k ^ 1][axis] + particle.mAngularVelocity[axis];
   }
-  if (!stepDimension(*this, group, particle, OrientedParam::kWidthCurve, kWidthCurve, kWidthGrows, last.mWidth,
-                     particle.mWidthVelocity, &key.mWidth, &written) ||
-      !stepDimension(*this, group, particle, OrientedParam::kHeightCurve, kHeightCurve, kHeightGrows, last.mHeight,
-                     particle.mHeightVelocity, &key.mHeight, &written)) {
+  if (!stepDimension(*this, group, particle, arc ? OrientedParam::kArcWidthCurve : OrientedParam::kWidthCurve,
+                     kWidthCurve, kWidthGrows, last.mWidth, particle.mWidthVelocity, &key.mWidth, &written) ||
+      (!arc && !stepDimension(*this, group, particle, OrientedParam::kHeightCurve, kHeightCurve, kHeightGrows,
+                              last.mHeight, particle.mHeightVelocity, &key.mHeight, &written))) {
     effectupdate::endParticle(particle);
     return 0;
   }

@@ -1151,3 +1151,45 @@ TEST(EffectDecalUpdate, TheFirstStepMakesAMissingDecalKeysMarkTheirChangeAndTheD
 }
 
 }  // namespace effectdecaltest
+
+namespace effectarctest {
+
+using effecttest::BirthRig;
+using effecttest::putAt;
+using Oriented = uEffectVFR::OrientedParticle;
+using effectorientedtest::floatCurve;
+
+// Type 17 reads its curves and its one dimension after the arc's fields;
+// type 2's fields at the same offsets are not its own.
+TEST(EffectArcSheet, TheBirthAndStepReadTheArcsOwnFieldsAndNoThirdDimension) {
+  BirthRig rig;
+  rig.useMoveRecord(17);
+  rig.mGroup.mpMotionBlock = nullptr;
+  rig.mGroup.mBlockOffset[3] = 0;
+  std::vector<u8>& r = rig.mMoveRecord;
+  putAt<f32>(r, 32, 1.0f);
+  putAt<f32>(r, 432, 99.0f);  // type 2's width and height ranges
+  putAt<f32>(r, 440, 7.0f);
+  putAt<f32>(r, 480, 4.0f);   // the arc's width range and speed
+  putAt<f32>(r, 488, 0.5f);
+  putAt<u32>(r, 416, 0x1000);  // type 2 would zero X on a stop request
+  auto* h = rig.take();
+  rig.mUnit.initMoveOriented(rig.mGroup, rig.bytes(h), 1.0f, ZeVector3(0, 0, 1), 0x80);
+  Oriented& p = rig.as<Oriented>(h);
+  EXPECT_EQ(p.mKey[0].mWidth, 4.0f);
+  EXPECT_EQ(p.mWidthVelocity, 0.5f);
+  EXPECT_EQ(p.mKey[0].mHeight, 0.0f) << "no third dimension";
+  EXPECT_EQ(p.mFlags & 0x3000, 0x1000);
+  // The width curve at 476 under flag 0x4000.
+  floatCurve(r, 600, 6.0f, 0.0f);
+  putAt<s32>(r, 476, 600);
+  p.mFlags = u16(p.mFlags | 0x4000);
+  for (u32 k = 0; k < 2; ++k) p.mAngles[k][0] = 1.0f;
+  rig.mGroup.mBaseStepFlags = uEffectVFR::kStepStopRotation;
+  p.mKeySelect ^= 1;
+  ASSERT_NE(rig.mUnit.updateOriented(rig.mGroup, p), 0u);
+  EXPECT_EQ(p.mKey[p.mKeySelect].mWidth, 6.0f);
+  EXPECT_EQ(p.mAngles[0][0], 1.0f) << "type 17 zeroes no angle";
+}
+
+}  // namespace effectarctest
