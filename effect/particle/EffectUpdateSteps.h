@@ -101,4 +101,5 @@ void updateSecondColour(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::
   }
   colour[1] = (bits & uEffectVFR::kStepFaded) ? fadeColour(*base, fade, group.mFadeType) : *base;
 }
+
 }  // namespace effectupdate
