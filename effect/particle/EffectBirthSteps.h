@@ -27,6 +27,10 @@ void initFrameBlock(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, uEff
 f32 drawValueA(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key);
 // The colour before the fade: the colour curve (flag 0x8), or the range.
 u32 drawColour(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key);
+// The second colour when `inUse`: its curve (flag 0x10 unless birth-only,
+// the key kept) or its range by the first colour's channels; else `first`.
+u32 drawSecondColour(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, bool inUse,
+                     s64 curveRef, u32 rangeAt, u32 first, f32* key);
 // A value and its speed from the range pairs at `range` and `speed` (the
 // particle's `growsFlag` when the speed is not 0), or the curve a record
 // reference at `curveRef` names (`curveFlag`, the key kept in the speed's

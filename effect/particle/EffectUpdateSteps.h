@@ -56,7 +56,7 @@ struct SharedFields {
   f32* mpValueKey;
   u32* mpBaseColour;
   f32 mColourRandom;
-  u32* mpColourKey;
+  u32* mpColourKey;  // null: the type has no colour step
   f32* mpSizeKey;  // the current key's size (scaled)
   const f32* mpSizePrevious;
   f32* mpUnscaledSize;  // type 16 grows its unscaled size
@@ -80,5 +80,26 @@ f32 paramFloat(const uEffectVFR::Group& group, u32 field);
 // The fade factor on a colour: fade types 2 and 4 scale red, green and
 // blue, the others alpha; each channel truncated.
 u32 fadeColour(u32 colour, f32 factor, u32 fadeType);
+
+// The current key's second colour: the second base colour (from its curve
+// under flag 0x10), faded as the first, when the type's enable bits say it
+// is in use; else the current first colour.
+template <typename Offset>
+void updateSecondColour(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
+                        bool inUse, u32 curveField, u32 bits, f32 fade, u32* base, f32 random, u32 colour[2]) {
+  if (!inUse) {
+    colour[1] = colour[0];
+    return;
+  }
+  if (particle.mFlags & uEffectVFR::kChainSecondColourCurve) {
+    if (const u8* curve = paramCurve<Offset>(group, curveField, EffectCurve::kVectorKeySize)) {
+      u8 bytes[4];
+      uEffectVFR::evalCurveVector(curve, bytes,
+                                  unit.getCurveFrameForRecord(readAt<u32>(curve, 0), group, particle), random);
+      std::memcpy(base, bytes, 4);
+    }
+  }
+  colour[1] = (bits & uEffectVFR::kStepFaded) ? fadeColour(*base, fade, group.mFadeType) : *base;
+}
 
 }  // namespace effectupdate

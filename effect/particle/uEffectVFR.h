@@ -200,6 +200,9 @@ public:
     // The per-frame chains of types 12-14, one a pool slot by pool index;
     // null: the group has no chain step.
     EffectChain::Record* mpChainRecords = nullptr;
+    // Type 11's start, speed and extent a derived unit gives in place of
+    // the record's; null: the record's.
+    const f32* mpLineOverride = nullptr;
     u32 getChannel() const { return (mFlags & kChannelMask) >> kChannelShift; }
   };
   using HitInfo = sCollision::HitInfo;
@@ -315,6 +318,15 @@ public:
     u8 mCornerOrder, mSpareByte;
     u16 mStepBits;  // of the last step
   };
+  // Particle type 18, the decal: an oriented quad that holds its decal by
+  // handle (a decal killed elsewhere reads as none). The decal byte: bit k
+  // key k changed since the decal last took it; 0x4 the decal turns on its
+  // own (a turn speed, or bit 0x100 of block word 480).
+  struct DecalParticle : OrientedParticle {
+    static constexpr u8 kTurns = 0x4;
+    cUnitHandle mDecal;
+    u8 mDecalBits;
+  };
   // Particle type 5, the model parts: the header's size pair holds the
   // unscaled size per key, the common factor of the three-axis scale.
   struct ModelParticle : ParticleRecord {
@@ -364,6 +376,31 @@ public:
     u32 mStepBits;
     f32 mConeA[2], mConeB[2];
     f32 mConeAVelocity, mConeBVelocity;
+  };
+  // Particle type 7, the screen flare: the axis turned by its three angles
+  // (local) and that turned by the emitter (world) per key, the fade factor
+  // per key (the start value at birth), the value per key; the element
+  // words of both keys (one a flare element) are in the point block, key
+  // 0's first.
+  struct FlareParticle : ParticleRecord {
+    f32 mLocalDirection[2][3];
+    f32 mWorldDirection[2][3];
+    f32 mFade[2];
+    f32 mValueKey[2];
+    u32 mDrawState[2];
+    f32 mValue, mValueRandom, mSizeVelocity;
+    f32 mAngleRandom[3];  // the direction curve's random factors
+  };
+  // Particle type 9, a radial blur: per key the blur values A, B and C (and
+  // a slot no step writes) and the blur colour (red, green, blue, alpha,
+  // over-bright allowed); the strength, the base colour and their curves'
+  // random factors.
+  struct RadialBlurParticle : ParticleRecord {
+    f32 mBlur[2][4];
+    f32 mColour[2][4];
+    f32 mValue, mValueRandom;
+    u32 mBaseColour;
+    f32 mColourRandom;
   };
   // Particle type 6, the shapes of draw types 6 and 24: per key the Euler
   // angles, the direction, the per-axis scale (the header's size pair is
@@ -437,7 +474,7 @@ public:
   void runParticlePass(Group& group);
   bool updateSprite(Group& group, SpriteParticle& particle);
   bool updateGpuSprite(Group& group, GpuSpriteParticle& particle);
-  // Type 2 (particle/uEffectVFRUpdateOriented.cpp): the step bits, with
+  // Types 2 and 17 (particle/uEffectVFRUpdateOriented.cpp): the step bits, with
   // kOrientedWritten when this step wrote a dimension or the angles by
   // curve, handled a stop request, or the group follows its emitter; 0
   // and the alive byte cleared when the particle ends.
@@ -445,6 +482,27 @@ public:
   u32 updateOriented(Group& group, OrientedParticle& particle);
   // Type 5: false when the particle ends.
   bool updateModel(Group& group, ModelParticle& particle);
+  // Type 6, the shape bands: false when the particle ends.
+  bool updateShape(Group& group, ShapeParticle& particle);
+  // Type 7, the screen flares: false when the particle ends.
+  bool updateFlare(Group& group, FlareParticle& particle);
+  // Type 18, the decals: the decal made on the first step (or the
+  // particle ends), the type-2 step, the changed bit of the key; the decal
+  // killed in the step its particle ends.
+  bool updateDecal(Group& group, DecalParticle& particle);
+  // The particle's decal when it has none, on the effect system's decal
+  // line, with the group's material word; false when none exists after.
+  bool attachDecal(Group& group, DecalParticle& particle);
+  // Kills the particle's decal while it waits to start or runs, and
+  // forgets it.
+  static void releaseDecal(DecalParticle& particle);
+  // Type 9, the radial blurs: false when the particle ends.
+  bool updateRadialBlur(Group& group, RadialBlurParticle& particle);
+  // The blur colour's step by the particle block's flags (word 66: 0x1
+  // fade the colour, toward 0 when byte 106 is not 0, else toward 1; 0x2
+  // fade the alpha) at `factor`, the over-bright part kept apart. The
+  // birth's intensity step is the same rule at the start value.
+  static ZeVector4* scaleBlurColour(ZeVector4* out, const ZeVector4& colour, const u8* block, f32 factor);
 
   // A (base, range) pair of the emission parameters: values from base to
   // base + range inclusive; a range of 0 always gives base.
@@ -646,13 +704,13 @@ public:
   // Particle (move-type) block fields the group build reads: the pass bits,
   // the blend byte, the option byte and the option word (bits 28-31 the
   // layer), the texture reference, the pattern base and count, the axis code
-  // of the birth flag (low nibble), the point count, sub-shape and variant
-  // of the point chains (also type 7's count), type 10's mode word, type
-  // 15's count and type 17's two counts.
+  // of the birth flag (low nibble), type 7's element count (the byte its
+  // birth and update read), type 10's mode word, type 15's count and type
+  // 17's two counts.
   struct ParticleField {
     static constexpr u32 kPassBits = 0, kBlend = 1, kOptionByte = 2, kOption = 4, kTexture = 8, kPatternBase = 60,
-                         kPatternCount = 61, kAxisCode = 62, kLightMode = 68, kSegmentCount = 368, kPointCount = 420,
-                         kPointShape = 422, kPointVariant = 423, kCounts17 = 418;
+                         kPatternCount = 61, kAxisCode = 62, kFlareCount = 64, kLightMode = 68, kSegmentCount = 368,
+                         kCounts17 = 418;
     static constexpr u32 kMinSize = 424;
   };
   // Motion block fields: the flag byte (0x4, 0x8 follow the emitter, 0x10
@@ -874,11 +932,33 @@ public:
   void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   void initMoveBillboard(Group& group, u8* record, f32 start);
   void initMoveBillboardPlain(Group& group, u8* record, f32 start);
-  // Type 2 (particle/uEffectVFRBirthOriented.cpp): F carries kDirValid when
-  // a spawn direction was given.
+  // Types 2 and 17 (particle/uEffectVFRBirthOriented.cpp): F carries
+  // kDirValid when a spawn direction was given. Type 17 reads its own curve
+  // and dimension fields and has no third dimension; its arc's points are
+  // not laid out here.
   void initMoveOriented(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
   // Type 5 (particle/uEffectVFRBirthOriented.cpp).
   void initMoveMeshFrame(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 6, the shape bands (particle/uEffectVFRBirthOriented.cpp).
+  void initMoveTransform(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 7, the screen flares: the direction and the colour list.
+  void initMoveAxisColors(Group& group, u8* record, f32 start);
+  // Type 15, the segment (the ribbon's particle): two colours, the angles,
+  // the length; its two ends and the trail of both set from them.
+  void initMoveSegment(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 18, the decals: the decal first (or the particle is dead), then
+  // type 2's birth and the decal byte.
+  void initMoveDecal(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // Type 11, the line points: the length, its speed and its end.
+  static void initMoveLinePoint(ParticleRecord& particle, const Group& group);
+  // Type 9, the radial blurs: the shared filter made sure of, the blur
+  // values and colour; a block whose byte 64 is not 0 leaves the particle
+  // as the emission left it.
+  void initMoveRadialBlur(Group& group, u8* record, f32 start);
+  // Type 7's element count as its point block holds it (0 without one),
+  // and the elements' colour words.
+  static u32 flareElementNum(const Group& group);
+  static void copyFlareColours(const Group& group, u32* words, u32 n);
   // Type 10 (particle/uEffectVFRBirthLight.cpp): its light first; a light
   // that cannot be made leaves the particle dead.
   void initMoveLight(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);

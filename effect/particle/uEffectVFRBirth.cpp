@@ -126,6 +126,25 @@ u32 drawColour(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, f32* key)
   return unit.pickColorInRange(r + RecordField::kColourRange, r[RecordField::kOptions] & 0x1F);
 }
 
+u32 drawSecondColour(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, bool inUse,
+                     s64 curveRef, u32 rangeAt, u32 first, f32* key) {
+  if (!inUse) {
+    *key = 0.0f;
+    return first;
+  }
+  if (const u8* curve = curveOf(group, curveRef, EffectCurve::kVectorKeySize)) {
+    *key = unit.drawRandomUnit();
+    u8 bytes[4];
+    uEffectVFR::evalCurveVector(curve, bytes, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle), *key);
+    if (!birthOnly(curve)) particle.mFlags = u16(particle.mFlags | uEffectVFR::kChainSecondColourCurve);
+    u32 colour;
+    std::memcpy(&colour, bytes, 4);
+    return colour;
+  }
+  const u8* r = group.mpParticleBlock;
+  return unit.pickColorInRange(r + rangeAt, r[RecordField::kOptions] & 0x1F);
+}
+
 f32 drawScalar(uEffectVFR& unit, uEffectVFR::Group& group, u8* record, u32 range, u32 speed, s64 curveRef,
                u16 growsFlag, u16 curveFlag, f32* speedOrKey) {
   const u8* r = group.mpParticleBlock;
@@ -249,10 +268,22 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
   // groups emit the common steps only.
   if (group.mParticleType == 0)
     initMoveBillboard(group, record, start);
-  else if (group.mParticleType == 2)
+  else if (group.mParticleType == 2 || group.mParticleType == 17)
     initMoveOriented(group, record, start, direction, flags);
   else if (group.mParticleType == 5)
     initMoveMeshFrame(group, record, start, direction, flags);
+  else if (group.mParticleType == 6)
+    initMoveTransform(group, record, start, direction, flags);
+  else if (group.mParticleType == 7)
+    initMoveAxisColors(group, record, start);
+  else if (group.mParticleType == 9)
+    initMoveRadialBlur(group, record, start);
+  else if (group.mParticleType == 11)
+    initMoveLinePoint(*reinterpret_cast<ParticleRecord*>(record), group);
+  else if (group.mParticleType == 15)
+    initMoveSegment(group, record, start, direction, flags);
+  else if (group.mParticleType == 18)
+    initMoveDecal(group, record, start, direction, flags);
   else if (group.mParticleType == 10)
     initMoveLight(group, record, start, direction, flags);
   else if (group.mParticleType == 8)

@@ -73,9 +73,8 @@ uEffectVFR::PointCounts entryPointCounts(u32 type, const u8* particle) {
       break;
     }
     case 7:
-      c.mCount = buildField<u16>(particle, PF::kPointCount);
-      c.mShape = particle[PF::kPointShape];
-      c.mVariant = particle[PF::kPointVariant];
+      // One word a key for each element of the colour list.
+      c.mCount = particle[PF::kFlareCount];
       break;
     case 10:
       c.mModeWord = buildField<u32>(particle, PF::kLightMode);

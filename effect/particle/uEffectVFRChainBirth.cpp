@@ -523,27 +523,6 @@ bool chainBlockOf(const uEffectVFR::Group& group, u32 type, ChainBlock* out) {
   return true;
 }
 
-// The second colour, when the chain word's enable bits are set: its curve
-// (flag 0x10) or its range by the first colour's channels; else the first.
-u32 drawSecondColour(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
-                     const ChainBlock& block, s64 curveRef, u32 rangeAt, u32 first, f32* key) {
-  if (!(block.mpWord[CF::kSecondColour] & 0xF)) {
-    *key = 0.0f;
-    return first;
-  }
-  if (const u8* curve = uEffectVFR::getRecordCurve(group, curveRef, EffectCurve::kVectorKeySize)) {
-    *key = unit.drawRandomUnit();
-    u8 bytes[4];
-    uEffectVFR::evalCurveVector(curve, bytes, unit.getCurveFrameForRecord(at<u32>(curve, 0), group, particle), *key);
-    if (!birthOnly(curve)) setFlag(particle, uEffectVFR::kChainSecondColourCurve);
-    u32 colour;
-    std::memcpy(&colour, bytes, 4);
-    return colour;
-  }
-  const u8* r = group.mpParticleBlock;
-  return unit.pickColorInRange(r + rangeAt, r[64] & 0x1F);
-}
-
 }  // namespace
 
 void uEffectVFR::initMoveChainWidth(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags,
@@ -559,8 +538,9 @@ void uEffectVFR::initMoveChainWidth(Group& group, u8* record, f32 start, const Z
   p.mValue = effectbirth::drawValueA(*this, group, record, &p.mValueRandom);
   p.mBaseColour[0] = effectbirth::drawColour(*this, group, record, &p.mColourRandom[0]);
   p.mColour[0][0] = p.mColour[1][0] = applyBirthIntensity(p.mBaseColour[0], group, start);
-  p.mBaseColour[1] = drawSecondColour(*this, group, p, block, at<s32>(r, CF::kSecondColourCurve),
-                                      CF::kSecondColourRange, p.mBaseColour[0], &p.mColourRandom[1]);
+  p.mBaseColour[1] = effectbirth::drawSecondColour(*this, group, p, block.mpWord[CF::kSecondColour] & 0xF,
+                                                   at<s32>(r, CF::kSecondColourCurve), CF::kSecondColourRange,
+                                                   p.mBaseColour[0], &p.mColourRandom[1]);
   p.mColour[0][1] = p.mColour[1][1] = applyBirthIntensity(p.mBaseColour[1], group, start);
   const f32 size = effectbirth::drawSize(*this, group, record, &p.mSizeVelocity) * group.mParticleScale;
   p.mSize[0] = p.mSize[1] = size;
@@ -613,8 +593,9 @@ static void initChainCommon(uEffectVFR& unit, uEffectVFR::Group& group, u8* reco
   p.mBaseColour[0] = effectbirth::drawColour(unit, group, record, &p.mColourRandom[0]);
   p.mColour[0][0] = p.mColour[1][0] = unit.applyBirthIntensity(p.mBaseColour[0], group, start);
   const u32 curveAt = u32(block.mpWord - r) + CF::kPlainColourCurve;
-  p.mBaseColour[1] = drawSecondColour(unit, group, p, block, at<u16>(r, curveAt), curveAt + 4, p.mBaseColour[0],
-                                      &p.mColourRandom[1]);
+  p.mBaseColour[1] = effectbirth::drawSecondColour(unit, group, p, block.mpWord[CF::kSecondColour] & 0xF,
+                                                   at<u16>(r, curveAt), curveAt + 4, p.mBaseColour[0],
+                                                   &p.mColourRandom[1]);
   p.mColour[0][1] = p.mColour[1][1] = unit.applyBirthIntensity(p.mBaseColour[1], group, start);
   p.mSize[0] = p.mSize[1] = effectbirth::drawSize(unit, group, record, &p.mSizeVelocity) * group.mParticleScale;
   unit.initChainShape(group, p, block.mShape, block.mpWord[CF::kPointNum], block.mpShapeRecord,

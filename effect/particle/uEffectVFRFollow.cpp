@@ -18,10 +18,9 @@ constexpr f32 kNormalizeEpsilon = 1.1920929e-7f;
 // Where the follow result lands in the records of the types that keep it:
 // the direction of each key (three f32 a key) and the last step's bits.
 struct RecordField {
-  // Type 6 keeps it at these offsets; types 2, 5, 17 and 18 in their
-  // record's own fields, which start the direction here too.
+  // Types 2, 5, 6, 17 and 18 in their record's own fields, whose direction
+  // starts here.
   static constexpr u32 kDirection = 104;
-  static constexpr u32 kShapeBits = 312;  // u32
   // The spot part of type 10 at the group's point offset.
   static constexpr u32 kLightDirection = 0, kLightBits = 60;
 };
@@ -269,8 +268,9 @@ void uEffectVFR::followModels(Group& group) {
 void uEffectVFR::followShapes(Group& group) {
   using effectfollow::RecordField;
   effectfollow::followEach(*this, group, RecordField::kDirection, [](ParticleRecord& p, u32 bits, const ZeVector3& d) {
-    std::memcpy(effectfollow::bytesOf(p) + RecordField::kShapeBits, &bits, sizeof bits);
-    effectfollow::writeDirections(effectfollow::bytesOf(p) + RecordField::kDirection, d);
+    auto& shape = static_cast<ShapeParticle&>(p);
+    shape.mStepBits = bits;
+    effectfollow::writeDirections(reinterpret_cast<u8*>(shape.mDirection), d);
   });
 }
 

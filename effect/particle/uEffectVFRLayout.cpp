@@ -14,12 +14,15 @@ u32 uEffectVFR::getParticleBaseSize(u32 type) {
     case 4: case 14: return 144;
     case 5: return 272;
     case 6: return 336;
-    case 8: case 9: case 16: return 144;
+    case 8: case 16: return 144;
+    // Type 9's four-float colours do not fit 144 on our header.
+    case 9: return 160;
     // Type 10 holds its light by handle.
     case 10: return 176;
     case 11: return 96;
     case 15: return 288;
-    case 18: return 256;
+    // Type 18 holds its decal by handle.
+    case 18: return 272;
     default: return 0;
   }
 }

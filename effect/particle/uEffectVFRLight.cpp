@@ -4,7 +4,8 @@
 // direction angles and cone angles in the particle's spot part. Each step
 // moves and fades the particle, keeps the light made, grows the ranges and
 // cones, and hands the light its place, colour and ranges; the light is
-// killed in the step its particle ends.
+// killed in the step its particle ends. Move type 18: oriented quads that
+// carry a decal, made first in the same way, killed with their particle.
 #include <algorithm>
 #include <cstring>
 
@@ -13,10 +14,12 @@
 #include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/EffectUpdateSteps.h"
 #include "effect/system/sEffectVFR.h"
+#include "render/decal/uSynchroAdhesion.h"
 #include "render/light/uSynchroLight.h"
 
 static_assert(sizeof(uEffectVFR::LightParticle) <= 176, "type 10 fits its record");
 static_assert(sizeof(uEffectVFR::LightSpotPart) <= 112, "the spot part fits its block");
+static_assert(sizeof(uEffectVFR::DecalParticle) <= 272, "type 18 fits its record");
 
 // Named, not anonymous: the library builds as one unity source.
 namespace effectlight {
@@ -31,9 +34,13 @@ struct LightField {
                        kDiffuse = 120, kSpotCurve = 126, kSpotAngles = 128, kSpotSpeeds = 152, kConeA = 176,
                        kConeAVelocity = 184, kConeB = 192, kConeBVelocity = 200, kEnd = 208;
 };
-// The light line slots of the effect system: the ordinary one and the one
-// of units in "EventMode".
-constexpr u32 kLightLineSlot = 12, kEventLightLineSlot = 14;
+// The light and decal line slots of the effect system: the ordinary ones
+// and those of units in "EventMode".
+constexpr u32 kLightLineSlot = 12, kEventLightLineSlot = 14, kDecalLineSlot = 13, kEventDecalLineSlot = 15;
+// Type 18's block fields: the material word; bit 0x100 of word 480, the
+// decal turns on its own.
+constexpr u32 kMaterialWord = 8, kDecalWord = 480, kDecalEnd = 484;
+constexpr u32 kDecalTurns = 0x100;
 constexpr u16 kRangesGrow = 0x1000, kConesGrow = 0x2000, kSpotCurve = 0x80, kColourCurve = 0x8, kValueCurve = 0x4,
               kSizeCurve = 0x40, kSizeGrows = 0x1;
 constexpr f32 kConeMax = 180.0f;
@@ -258,5 +265,69 @@ bool uEffectVFR::updateSynchroLight(Group& group, LightParticle& p) {
   }
   if (group.mFlags & Group::kChannelMask) onParticleUpdated(group, &p.mColour[k], 1, &p.mValueKey[k], &p.current());
   placeLight(group, p, spot);
+  return true;
+}
+
+bool uEffectVFR::attachDecal(Group& group, DecalParticle& p) {
+  if (p.mDecal) return true;
+  sUnit* units = sUnit::get();
+  sEffectVFR* effects = sEffectVFR::get();
+  const u8* r = group.mpParticleBlock;
+  if (!units || !effects || !r || group.mParticleRoom < effectlight::kDecalEnd) return false;
+  auto* decal = new uSynchroAdhesion(this);
+  // A full unit heap gives none.
+  if (!decal) return false;
+  decal->mMaterialWord = (mMode & kTextureOmitMode) ? 0u : effectbytes::at<u32>(r, effectlight::kMaterialWord);
+  const u32 slot = (mMode & kEventMode) ? effectlight::kEventDecalLineSlot : effectlight::kDecalLineSlot;
+  if (!units->addUnit(effects->getUnitMoveLine(slot), decal)) {
+    delete decal;
+    return false;
+  }
+  p.mDecal = decal;
+  return bool(p.mDecal);
+}
+
+void uEffectVFR::releaseDecal(DecalParticle& p) {
+  if (cUnit* decal = p.mDecal.get()) {
+    const u32 state = decal->getState();
+    if (state == cUnit::kStateInit || state == cUnit::kStateActive) decal->kill();
+  }
+  p.mDecal.clear();
+}
+
+void uEffectVFR::initMoveDecal(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags) {
+  if (group.mRecordSize < sizeof(DecalParticle)) return;
+  auto& p = *reinterpret_cast<DecalParticle*>(record);
+  p.mDecal.clear();
+  if (!attachDecal(group, p)) {
+    releaseDecal(p);
+    p.mbAlive = 0;
+    return;
+  }
+  initMoveOriented(group, record, start, direction, flags);
+  if (!p.mbAlive) {
+    releaseDecal(p);
+    return;
+  }
+  const bool turnSpeed = !(p.mFlags & 0x80) && (p.mAngularVelocity[0] != 0.0f || p.mAngularVelocity[1] != 0.0f ||
+                                                p.mAngularVelocity[2] != 0.0f);
+  const bool turns = turnSpeed || (effectbytes::at<u32>(group.mpParticleBlock, effectlight::kDecalWord) &
+                                   effectlight::kDecalTurns);
+  p.mDecalBits = u8(1 | (turns ? DecalParticle::kTurns : 0));
+}
+
+bool uEffectVFR::updateDecal(Group& group, DecalParticle& p) {
+  if (!attachDecal(group, p)) {
+    releaseDecal(p);
+    p.mbAlive = 0;
+    return false;
+  }
+  const u32 bits = updateOriented(group, p);
+  if (!p.mbAlive) {
+    releaseDecal(p);
+    return false;
+  }
+  const u8 key = u8(1u << (p.mKeySelect & 1));
+  p.mDecalBits = (bits & kOrientedWritten) ? u8(p.mDecalBits | key) : u8(p.mDecalBits & ~key);
   return true;
 }

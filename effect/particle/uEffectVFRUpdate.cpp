@@ -123,15 +123,17 @@ bool runSharedSteps(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Part
     if (f.mpValue) *f.mpValue = value;
   }
   *f.mpValueKey = value;
-  if (particle.mFlags & kColourCurve) {
-    if (const u8* curve = paramCurve<u16>(group, ParamField::kColourCurve, EffectCurve::kVectorKeySize)) {
-      u8 bytes[4];
-      uEffectVFR::evalCurveVector(curve, bytes, input(curve), f.mColourRandom);
-      std::memcpy(f.mpBaseColour, bytes, 4);
+  if (f.mpColourKey) {
+    if (particle.mFlags & kColourCurve) {
+      if (const u8* curve = paramCurve<u16>(group, ParamField::kColourCurve, EffectCurve::kVectorKeySize)) {
+        u8 bytes[4];
+        uEffectVFR::evalCurveVector(curve, bytes, input(curve), f.mColourRandom);
+        std::memcpy(f.mpBaseColour, bytes, 4);
+      }
     }
+    *f.mpColourKey =
+        (step & uEffectVFR::kStepFaded) ? fadeColour(*f.mpBaseColour, fade, group.mFadeType) : *f.mpBaseColour;
   }
-  *f.mpColourKey =
-      (step & uEffectVFR::kStepFaded) ? fadeColour(*f.mpBaseColour, fade, group.mFadeType) : *f.mpBaseColour;
   const f32 scale = f.mbUnscaled ? 1.0f : group.mParticleScale;
   if (particle.mFlags & kSizeCurve) {
     if (const u8* curve = paramCurve<u32>(group, ParamField::kSizeCurve, EffectCurve::kFloatKeySize)) {
@@ -216,11 +218,23 @@ void uEffectVFR::runParticlePass(Group& group) {
       case 0:
         updateSprite(group, static_cast<SpriteParticle&>(record));
         break;
-      case 2:
+      case 2: case 17:
         updateOriented(group, static_cast<OrientedParticle&>(record));
         break;
       case 5:
         updateModel(group, static_cast<ModelParticle&>(record));
+        break;
+      case 6:
+        updateShape(group, static_cast<ShapeParticle&>(record));
+        break;
+      case 7:
+        updateFlare(group, static_cast<FlareParticle&>(record));
+        break;
+      case 9:
+        updateRadialBlur(group, static_cast<RadialBlurParticle&>(record));
+        break;
+      case 18:
+        updateDecal(group, static_cast<DecalParticle&>(record));
         break;
       case 10:
         updateSynchroLight(group, static_cast<LightParticle&>(record));

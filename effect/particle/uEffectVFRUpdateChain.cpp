@@ -97,27 +97,6 @@ namespace eu = effectupdate;
 // The particle flag the ribbon's angle curve sets, and the width's.
 constexpr u16 kAngleCurve = 0x80, kWidthCurve = 0x4000, kWidthGrows = 0x1000;
 
-// The current key's second colour: the second base colour (from its curve
-// under flag 0x10), faded as the first, when the chain word's enable bits
-// are set; else the current first colour.
-template <typename Offset>
-void updateSecondColour(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle,
-                        bool inUse, u32 curveField, u32 bits, f32 fade, u32* base, f32 random, u32 colour[2]) {
-  if (!inUse) {
-    colour[1] = colour[0];
-    return;
-  }
-  if (particle.mFlags & uEffectVFR::kChainSecondColourCurve) {
-    if (const u8* curve = eu::paramCurve<Offset>(group, curveField, EffectCurve::kVectorKeySize)) {
-      u8 bytes[4];
-      uEffectVFR::evalCurveVector(curve, bytes,
-                                  unit.getCurveFrameForRecord(eu::readAt<u32>(curve, 0), group, particle), random);
-      std::memcpy(base, bytes, 4);
-    }
-  }
-  colour[1] = (bits & uEffectVFR::kStepFaded) ? eu::fadeColour(*base, fade, group.mFadeType) : *base;
-}
-
 // A width factor: its curve (never below 0), or grown by its speed (0 or
 // less: false, the particle ends).
 bool stepWidth(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, u32 curveField,
@@ -170,7 +149,7 @@ bool uEffectVFR::updateChainTwoColour(Group& group, ParticleRecord& record) {
   u32 bits = 0;
   if (!eu::runSharedSteps(*this, group, p, f, &bits)) return eu::endParticle(p);
   const u32 type = group.mParticleType;
-  updateSecondColour<u32>(*this, group, p, secondColourInUse(group, type), ChainField::kSecondColourCurve, bits,
+  eu::updateSecondColour<u32>(*this, group, p, secondColourInUse(group, type), ChainField::kSecondColourCurve, bits,
                           fade, &p.mBaseColour[1], p.mColourRandom[1], p.mColour[k]);
   const f32 size = p.mSize[k];
   if (!stepWidth(*this, group, p, ChainField::kWidthACurve, kChainWidthACurve, kChainWidthAGrows, &p.mWidthA,
@@ -204,7 +183,7 @@ bool uEffectVFR::updateChain(Group& group, ParticleRecord& record) {
   u32 bits = 0;
   if (!eu::runSharedSteps(*this, group, p, f, &bits)) return eu::endParticle(p);
   const u32 type = group.mParticleType;
-  updateSecondColour<u16>(*this, group, p, secondColourInUse(group, type),
+  eu::updateSecondColour<u16>(*this, group, p, secondColourInUse(group, type),
                           getChainWordAt(type) + ChainField::kPlainColourCurve, bits, fade, &p.mBaseColour[1],
                           p.mColourRandom[1], p.mColour[k]);
   p.mFrame[k] = p.mFrameValue[k];
@@ -230,7 +209,7 @@ bool uEffectVFR::updateChainPlain(Group& group, ParticleRecord& record) {
   u32 bits = 0;
   if (!eu::runSharedSteps(*this, group, p, f, &bits)) return eu::endParticle(p);
   const u32 type = group.mParticleType;
-  updateSecondColour<u16>(*this, group, p, secondColourInUse(group, type),
+  eu::updateSecondColour<u16>(*this, group, p, secondColourInUse(group, type),
                           getChainWordAt(type) + ChainField::kPlainColourCurve, bits, fade, &p.mBaseColour[1],
                           p.mColourRandom[1], p.mColour[k]);
   if (!stepPoints(*this, group, p, type, direction, bits, p.mChainLength)) return eu::endParticle(p);
@@ -255,7 +234,7 @@ bool uEffectVFR::updateRibbon(Group& group, ParticleRecord& record) {
   u32 bits = 0;
   if (!eu::runSharedSteps(*this, group, p, f, &bits)) return eu::endParticle(p);
   const u8* r = group.mpParticleBlock;
-  updateSecondColour<u16>(*this, group, p, r[RF::kHistoryLength + 1] & 0xF, RF::kSecondColourCurve, bits, fade,
+  eu::updateSecondColour<u16>(*this, group, p, r[RF::kHistoryLength + 1] & 0xF, RF::kSecondColourCurve, bits, fade,
                           &p.mBaseColour[1], p.mColourRandom[1], p.mColour[k]);
   if (bits & kStepStopRotation) {
     p.mFlags = u16(p.mFlags & ~kAngleCurve);

@@ -14,4 +14,7 @@ public:
   void moveAfter() override;
 
   SynchroLink mLink;
+  // The effect group's material word, which its draw also uses (0 when the
+  // effect unit omits textures).
+  u32 mMaterialWord = 0;
 };

@@ -719,9 +719,10 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
 
 namespace {
 
-// A hand-placed shape band on the GL backend (the demo lists play none yet):
-// an orange flat annulus of 24 segments, radius 12 to 36, turned to face the
-// camera 200 ahead of it, on an effect unit of its own on the effects' line.
+// A hand-placed shape band on the GL backend (the demo lists play none yet),
+// born from its record: an orange flat annulus of 24 segments, radius 12 to
+// 36, turned to face the camera 200 ahead of it, on an effect unit of its
+// own on the effects' line.
 // Pixels on the ring's middle radius change from the picture before in
 // every one of 8 directions round its centre; its hole stays as it was
 // ("shape_band.png", "shape_band_before.png").
@@ -767,18 +768,23 @@ TEST_F(EffectSetGl, AShapeBandPlacedByHandDrawsItsRingOnTheGlBackend) {
   group.mMatrix.m[3] = ZeVector4(centre.x, centre.y, centre.z, 1);
   unit->setCullingGroup(8);
   unit->mDrawScratchSize = 1024;
+  // The band's birth from its record's ranges: size 1, scale 1 on each
+  // axis, shape values 12 and 36 (the two radii), value 1, one colour.
+  const f32 one = 1.0f, inner = 12.0f, outer = 36.0f;
+  const u32 orange = 0xFF803000u;  // 128 is full
+  std::memcpy(&block[24], &one, 4);
+  std::memcpy(&block[32], &one, 4);
+  std::memcpy(&block[72], &orange, 4);
+  for (u32 a = 0; a < 3; ++a) std::memcpy(&block[400 + 8 * a], &one, 4);
+  std::memcpy(&block[496], &inner, 4);
+  std::memcpy(&block[504], &outer, 4);
   auto& s = *static_cast<Shape*>(uEffectVFR::takeParticle(group));
-  // Alpha blending, as a particle's birth packs it from its group.
+  s.mPos[0] = s.mPos[1] = centre;  // where the emission puts it
+  unit->initMoveTransform(group, reinterpret_cast<u8*>(&s), 1.0f, ZeVector3(0, 0, 1), 0);
+  ASSERT_EQ(s.mShapeKey[1][1], 36.0f);
+  ASSERT_EQ(s.mColour[0][1], orange) << "the second colour takes the first";
+  // Alpha blending, as the group build's draw flags would pack it.
   s.mDrawState[0] = sPrim::DefaultParam.mWord0, s.mDrawState[1] = sPrim::DefaultParam.mWord1;
-  for (u32 k = 0; k < 2; ++k) {
-    s.mPos[k] = centre;
-    s.mSize[k] = 1.0f;
-    for (f32& v : s.mScale[k]) v = 1.0f;
-    const f32 key[4] = {12, 36, 0, 0};
-    std::memcpy(s.mShapeKey[k], key, sizeof key);
-    s.mColour[k][0] = s.mColour[k][1] = 0xFF803000u;  // 128 is full: orange
-    s.mValueKey[k] = 1.0f;
-  }
   ASSERT_TRUE(sUnit::get()->addUnit(sNoxEffect::kGroup20Line, unit));
   frames(2);
   const std::vector<u8> shown = demogl::capturePresented("shape_band", &mW, &mH);

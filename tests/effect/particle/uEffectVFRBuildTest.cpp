@@ -127,14 +127,15 @@ struct ListMaker {
     mB.data()[b.mPart + PF::kBlend] = s.mBlend;
     mB.data()[b.mPart + PF::kOptionByte] = s.mOptionByte;
     mB.data()[b.mPart + PF::kAxisCode] = 6;
-    // Type 7's count is a u16 of its own; the point chains keep theirs in
-    // the chain word.
-    if (s.mParticleType == 7) mB.putU16(b.mPart + PF::kPointCount, s.mPoints);
+    // Type 7's count is its element count at 64; the point chains keep
+    // theirs in the chain word.
+    if (s.mParticleType == 7) mB.data()[b.mPart + 64] = u8(s.mPoints);
     const u32 chainWord = b.mPart + uEffectVFR::getChainWordAt(s.mParticleType);
     if (s.mParticleType != 7) mB.data()[chainWord + uEffectVFR::ChainField::kPointNum] = u8(s.mPoints);
     mB.putPath(b.mPart + rEffectList::Field::kPartAnim, "effect\\ean\\a");
-    if (s.mParticleType == 8) mB.putPath(b.mPart + rEffectList::Field::kPartAnimAlt, "effect\\ean\\a");
-    mB.data()[s.mParticleType == 7 ? b.mPart + PF::kPointShape : chainWord] = s.mShape;
+    if (s.mParticleType == 7 || s.mParticleType == 8)
+      mB.putPath(b.mPart + rEffectList::Field::kPartAnimAlt, "effect\\ean\\a");
+    if (s.mParticleType != 7) mB.data()[chainWord] = s.mShape;
     b.mFade = s.mFadeType ? mB.addBlock(16) : 0;
     b.mMotion = s.mMotionKind >= 0 ? mB.addBlock(MF::kMinSize) : 0;
     if (s.mMotionKind == 3) mB.putPath(b.mMotion + rEffectList::Field::kMoveStrip, "effect\\efs\\s");
@@ -243,7 +244,8 @@ TEST_F(EffectGroupBuild, RecordLayoutsAndDrawTypesFromTheBlocks) {
       {1, 0, 1, 8, 0, 0, 3, 208 + 384 + 128, {208, 0, 0, 592}, 1, 10},
       {1, 0x84, 3, 8, 1, 0, 6, 208 + 336 + 48 + 112, {208, 544, 0, 592}, 1, 7},
       {16, 0, 0, 0, 0, 0, 1, 144 + 32 + 96, {144, 0, 0, 176}, 30, 8},  // the hook's 20 bytes, rounded
-      {18, 0, 0, 0, 0, 0, 2, 256 + 80, {0, 0, 0, 256}, 17, 8},
+      {7, 0, 0, 5, 0, 0, -1, 176 + 48, {176, 0, 0, 224}, 7, 8},  // a word a key for each of 5 elements
+      {18, 0, 0, 0, 0, 0, 2, 272 + 80, {0, 0, 0, 272}, 17, 8},
   };
   for (const auto& c : cases) {
     EntryShape s;

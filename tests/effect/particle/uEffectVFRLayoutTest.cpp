@@ -28,7 +28,7 @@ TEST(EffectGroupLayout, PartSizesByType) {
   for (const auto& c : points)
     EXPECT_EQ(uEffectVFR::getPointBlockSize(c.mType, c.mCounts), c.mSize) << c.mType << " " << c.mCounts.mShape;
 
-  const u32 bases[20] = {176, 208, 240, 176, 144, 272, 336, 176, 144, 144, 176, 96, 208, 176, 144, 288, 144, 240, 256, 0};
+  const u32 bases[20] = {176, 208, 240, 176, 144, 272, 336, 176, 144, 160, 176, 96, 208, 176, 144, 288, 144, 240, 272, 0};
   for (u32 t = 0; t < 20; ++t) EXPECT_EQ(uEffectVFR::getParticleBaseSize(t), bases[t]) << t;
   const u32 motions[8] = {64, 96, 80, 128, 96, 128, 112, 0};
   for (u32 k = 0; k < 8; ++k) EXPECT_EQ(uEffectVFR::getMotionBlockSize(k), motions[k]) << k;
