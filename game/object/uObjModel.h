@@ -203,10 +203,6 @@ public:
 
   // Both texture-coordinate offsets of every standard material of the model.
   void setStandardUVOffsets(const ZeVector2& offset);
-  // The activated byte: what `isActivated` answers unless a kind keeps
-  // another state for it.
-  virtual bool isActivated() const { return mbActivated != 0; }
-  u8 mbActivated = 0;
 
   u32 getObjectId() const { return getKindGroup(); }
   u32 getVariant() const { return getKindId() & 0xFFu; }
@@ -222,7 +218,9 @@ public:
   // that keep such a value answer it.
   virtual f32 getOmVol() const { return 0.0f; }
   virtual bool getOmFlag() const { return mbOmFlag != 0; }
-  // Whether the object has been worked (a pulled lever); other pieces watch it.
+  // Whether the object has been worked (a pulled lever, a co-op switch
+  // finishing); other pieces watch it. Kinds that keep another state for it
+  // answer that.
   virtual bool isActivated() const { return mbActivated != 0; }
   bool readOmFlagProperty() const { return getOmFlag(); }
   void writeOmFlagProperty(bool) {}
