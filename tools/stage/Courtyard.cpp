@@ -140,6 +140,13 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("window_wall_sill", kBrick, kWindowHoleX0, 0, z0, kWindowHoleX1, kWindowHoleY0, z1));
     out.push_back(box("window_wall_lintel", kBrick, kWindowHoleX0, kWindowHoleY1, z0, kWindowHoleX1, top, z1));
   }
+  if (stage == kCorridorStage) {
+    out.push_back(box("corridor_floor", kPaving, kCorridorX0, -20, kCorridorZ0, kCorridorX1, 0, kCorridorZ1));
+    out.push_back(box("corridor_wall_west", kConcrete, kCorridorX0 - kWallThick, 0, kCorridorZ0, kCorridorX0,
+                      kWallHeight, kCorridorZ1));
+    out.push_back(box("corridor_wall_east", kConcrete, kCorridorX1, 0, kCorridorZ0, kCorridorX1 + kWallThick,
+                      kWallHeight, kCorridorZ1));
+  }
   return out;
 }
 
@@ -305,7 +312,11 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Only stage 100 has pieces of its own; every other stage is the table.
+  // Stages 100 and 302 have pieces of their own; every other stage is the table.
+  if (stage == kCorridorStage) {
+    static const std::vector<Piece> kCorridorLevel = makeStageLevel(kCorridorStage);
+    return kCorridorLevel;
+  }
   if (stage != kPoolStage) return level();
   static const std::vector<Piece> kPoolLevel = makeStageLevel(kPoolStage);
   return kPoolLevel;

@@ -3,10 +3,12 @@
 #include "tools/stage/StageSetPieces.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageLaserTrap.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -16,6 +18,8 @@ const std::vector<SetPiece>& setPieces() {
       {kStageNo, kLaserCornerGroup, {std::begin(kLaserCornerRows), std::end(kLaserCornerRows)}, &writeLaserCornerFiles},
       // Its files are the corner's: written once, by the row above.
       {kLaserStage, kLaserStageGroup, {std::begin(kLaserStageRows), std::end(kLaserStageRows)}, nullptr},
+      {kLaserTrapStage, kLaserTrapGroup, {std::begin(kLaserTrapRows), std::end(kLaserTrapRows)}, &writeLaserTrapFiles,
+       &laserTrapRecord},
   };
   return pieces;
 }
@@ -35,7 +39,11 @@ bool addSetPieces(s32 stage, s32 group, rLayout* list) {
   for (const SetPiece& piece : setPieces()) {
     if (piece.mStage != stage || piece.mGroup != group) continue;
     for (const SetPieceRow& row : piece.mRows) {
-      auto* record = new cSetInfoCoord;
+      cSetInfoCoord* record = piece.mMakeRecord ? piece.mMakeRecord(row) : new cSetInfoCoord;
+      if (!record) {
+        all = false;
+        continue;
+      }
       record->setName(row.mName);
       record->setPosition(ZeVector3(row.mRow.mPos[0], row.mRow.mPos[1], row.mRow.mPos[2]));
       record->setAngle(ZeVector3(0.0f, row.mRow.mYaw, 0.0f));
@@ -43,6 +51,27 @@ bool addSetPieces(s32 stage, s32 group, rLayout* list) {
     }
   }
   return all;
+}
+
+std::vector<std::unique_ptr<rLayout>> setPieceLists(s32 stage) {
+  std::vector<std::unique_ptr<rLayout>> out;
+  if (stage == kStageNo) return out;
+  std::vector<s32> groups;
+  for (const SetPiece& piece : setPieces())
+    if (piece.mStage == stage && piece.mGroup != 0 &&
+        std::find(groups.begin(), groups.end(), piece.mGroup) == groups.end())
+      groups.push_back(piece.mGroup);
+  for (s32 group : groups) {
+    // The stage-room code: the group's first part (group / 20) and its
+    // second (group % 20, two digits).
+    char path[64];
+    std::snprintf(path, sizeof path, "stage\\s100\\scr\\s100_id%d%02d", group / 20, group % 20);
+    auto list = std::make_unique<rLayout>();
+    list->setPath(path);
+    addSetPieces(stage, group, list.get());
+    out.push_back(std::move(list));
+  }
+  return out;
 }
 
 bool writeSetPieceStages(const std::string& root) {

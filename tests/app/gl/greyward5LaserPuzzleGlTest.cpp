@@ -5,7 +5,10 @@
 // off), and with the mirror turned a quarter up the beam runs onto target
 // B, red on that leg and none left on the leg to A. Stage 303's copy of
 // the courtyard holds the puzzle as that stage places it: the beam bends
-// onto target 13. The pictures stay in the build folder to be looked at.
+// onto target 13. Stage 302's copy holds the laser corridor: a player at
+// its south end sets off the first trap, whose red spot sweeps the floor
+// (red where the spot projects, half a second apart at two places). The
+// pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,11 +23,13 @@
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
+#include "game/object/uOma00b_LaserArea.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageLaserTrap.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -170,6 +175,71 @@ TEST_F(LaserPuzzleGl, StageThreeHundredThreesBeamBendsOntoTargetThirteen) {
   EXPECT_GE(redAlong(picture, source, bend, "first leg"), 4u) << "no red beam from the emitter to the mirror";
   EXPECT_GE(redAlong(picture, bend, on13, "leg to 13"), 4u) << "no red beam from the mirror to target 13";
   EXPECT_LE(redAlong(picture, bend, on14, "leg to 14"), 1u) << "red toward the dark target 14";
+}
+
+TEST_F(LaserPuzzleGl, StageThreeHundredTwosTrapSweepsItsSpotAcrossTheCorridor) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kLaserTrapStage, 1100, &mClock));
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
+  uOma00b_LaserArea* trap = nullptr;
+  u32 traps = 0;
+  for (s32 n = 0; n < sObjModel::get()->getWorkNum(); ++n)
+    if (auto* t = sObjModel::get()->getWork(n) ? sObjModel::get()->getWork(n)->castTo<uOma00b_LaserArea>() : nullptr) {
+      ++traps;
+      EXPECT_EQ(t->mSetGroup, stagetool::kLaserTrapGroup);
+      if (t->mSetNo == 4) trap = t;
+    }
+  EXPECT_EQ(traps, std::size(stagetool::kLaserTrapRows));
+  ASSERT_NE(trap, nullptr) << "the corridor's first trap is not placed";
+  ASSERT_EQ(trap->getPosCount(), 3u);
+  EXPECT_FALSE(trap->isBusy()) << "the trap set off before anyone came";
+  // Player 0 comes to the corridor's south end, in the first trap's zone.
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const ZeVector3 start(stagetool::kLaserCorridorStart[0], stagetool::kLaserCorridorStart[1],
+                        stagetool::kLaserCorridorStart[2]);
+  player->mPos = start;
+  player->syncWarpPosition(true, true);
+  ASSERT_TRUE(framesUntil(60, [&] { return trap->isSweeping(); })) << "the trap never sweeps";
+  ASSERT_TRUE(framesUntil(60, [&] { return trap->mPhase == uOma00b_LaserArea::kPhaseSweep; }));
+  player->setDraw(false);
+  // From above the south end, looking north along the corridor (+x is to
+  // the left).
+  const ZeVector3 eye(0.0f, 1500.0f, 8400.0f), at(0.0f, 0.0f, 10000.0f);
+  // Red pixels (red 40 over green and blue) in the 31 x 31 square about a
+  // point's pixel (the spot moves 20 a frame, and the beam's dots live
+  // three); -1 off the screen.
+  const auto redNear = [&](const std::vector<u8>& picture, const ZeVector3& p) {
+    u32 px = 0, py = 0;
+    constexpr u32 kHalf = 15;
+    if (!demogl::pixelOfPoint(p, mW, mH, &px, &py) || px < kHalf || py < kHalf || px + kHalf >= mW ||
+        py + kHalf >= mH)
+      return -1;
+    s32 red = 0;
+    for (u32 row = py - kHalf; row <= py + kHalf; ++row)
+      for (u32 col = px - kHalf; col <= px + kHalf; ++col) {
+        const u8* c = &picture[(size_t(row) * mW + col) * 4];
+        red += c[0] > c[1] + 40 && c[0] > c[2] + 40;
+      }
+    return red;
+  };
+  // A third of a second into the sweep: the beam's dots have left its start.
+  std::vector<u8> first = captureHeld(eye, at, 20, "laser_trap_a", &mW, &mH);
+  ASSERT_FALSE(first.empty());
+  const ZeVector3 spotA = trap->mSpot;
+  // Half a second on, the spot is elsewhere on its path.
+  std::vector<u8> second = captureHeld(eye, at, 30, "laser_trap_b", &mW, &mH);
+  ASSERT_FALSE(second.empty());
+  const ZeVector3 spotB = trap->mSpot;
+  ASSERT_TRUE(trap->isSweeping());
+  EXPECT_GT((spotB - spotA).length(), 300.0f) << "the spot did not move";
+  const s32 aThen = redNear(first, spotA), aLater = redNear(second, spotA);
+  const s32 bThen = redNear(first, spotB), bLater = redNear(second, spotB);
+  std::printf("red near spot a: %d then, %d later; near spot b: %d then, %d later\n", aThen, aLater, bThen, bLater);
+  EXPECT_GE(aThen, 4) << "no red at the spot";
+  EXPECT_GE(bLater, 4) << "no red at the spot half a second on";
+  EXPECT_LE(bThen, 1) << "red where the spot had not come yet";
 }
 
 }  // namespace

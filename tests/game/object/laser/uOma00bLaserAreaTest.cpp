@@ -169,6 +169,13 @@ TEST_F(LaserArea, ASweepRunsItsPathLeavesScorchMarksAndSleeps) {
   EXPECT_NEAR(cSub::wrapAngle(beam->getAngle().y - cSub::yawOfVector(ray) - cSub::kPi / 2), 0.0f, 1e-4f);
   EXPECT_NEAR(beam->getAngle().x, 0.0f, 1e-6f);
   EXPECT_NEAR(cSub::wrapAngle(beam->getAngle().z + cSub::pitchOfVector(ray)), 0.0f, 1e-4f);
+  // The strip lies along its unit's -x: turned by the angles in the unit's
+  // own order it runs down the ray to the spot.
+  ZeMatrix turn;
+  ZeMatrix::makeEulerOrder(turn, beam->getOrder(), beam->getAngle());
+  const ZeVector3 along(-turn.m[0].x, -turn.m[0].y, -turn.m[0].z), unit = ray * (1.0f / ray.length());
+  EXPECT_GT(along.dot(unit), 0.999f) << along.x << " " << along.y << " " << along.z << " order " << beam->getOrder()
+                                     << " ray " << unit.x << " " << unit.y << " " << unit.z;
   EXPECT_EQ(t.getEffect(Trap::kEffSpot)->mPos, t.mSpot);
   EXPECT_EQ(t.getEffect(3), nullptr);
   // The nodes: capsules from the projector to the spot, radius 20; sphere 1
