@@ -317,7 +317,7 @@ void uOma00b_LaserArea::sweepStep(cActLaser& laser) {
   }
   const ZeVector3 projector = getProjectorPos();
   const ZeVector3 ray = mSpot - projector;
-  if (sNoxEffect* effects = sNoxEffect::get()) {
+  {
     if (uNoxEffect* beam = getEffect(kEffBeam)) {
       beam->setPosChecked(projector);
       beam->setAngle(ZeVector3(0, cSub::yawOfVector(ray) + cSub::kPi / 2, -cSub::pitchOfVector(ray)));
@@ -331,12 +331,14 @@ void uOma00b_LaserArea::sweepStep(cActLaser& laser) {
       }
       travel->setDraw(mbTravelOn);
     }
-    // The scorch marks: a pair at the last trail point every 120 of travel.
-    if ((mSpot - laser.mTrailPos).length() >= kTrailStep) {
+  }
+  // The scorch marks: a pair at the last trail point every 120 of travel.
+  if ((mSpot - laser.mTrailPos).length() >= kTrailStep) {
+    if (sNoxEffect* effects = sNoxEffect::get()) {
       effects->spawnById(stageKey(kEffectScorch), laser.mTrailPos, mTravelDir);
       effects->spawnById(stageKey(kEffectEmber), laser.mTrailPos, mTravelDir);
-      laser.mTrailPos = mSpot;
     }
+    laser.mTrailPos = mSpot;
   }
   for (u32 n = 0; n < kNodeNum; ++n) {
     cHit::Node* node = mHit.getNode(n);
