@@ -65,8 +65,6 @@ void startAt(uEffectVFR& effect, const ZeVector3& d) {
 
 }  // namespace laserarea
 
-using namespace laserarea;
-
 // ---- Records
 
 void uOma00b_LaserArea::Pos::registerProperties(ZePropertyList* list) {
@@ -92,8 +90,8 @@ void uOma00b_LaserArea::registerProperties(ZePropertyList* list) {
   list->addMember(this, "mProjector", ZeProperty::kU8, &mProjector);
 }
 
-const uWork::ResourceRow* uOma00b_LaserArea::getResourceTable() { return kTrapResources; }
-const uPawn::ActionRow* uOma00b_LaserArea::getActionTable() { return kTrapRows; }
+const uWork::ResourceRow* uOma00b_LaserArea::getResourceTable() { return laserarea::kTrapResources; }
+const uPawn::ActionRow* uOma00b_LaserArea::getActionTable() { return laserarea::kTrapRows; }
 
 void uOma00b_LaserArea::init() {
   uObjModel::init();
@@ -101,7 +99,7 @@ void uOma00b_LaserArea::init() {
   mScrAdj.mbSleep = true;
   buildActionTable(getActionTable(), getActionCount());
   requestAction(kActWait, uPawn::kNetFlagLocal, nullptr, -1, 0);
-  if (const Pos* first = getPos(0); first && inRange(first->mPos)) mPos = first->mPos;
+  if (const Pos* first = getPos(0); first && laserarea::inRange(first->mPos)) mPos = first->mPos;
 }
 
 void uOma00b_LaserArea::preDelete() {
@@ -144,7 +142,7 @@ const uOma00b_LaserArea::Pos* uOma00b_LaserArea::getPos(u32 n) const {
 }
 
 ZeVector3 uOma00b_LaserArea::getProjectorPos() const {
-  return mProjector < 2 ? kProjector[mProjector] : ZeVector3(0, 0, 0);
+  return mProjector < 2 ? laserarea::kProjector[mProjector] : ZeVector3(0, 0, 0);
 }
 
 bool uOma00b_LaserArea::isSweeping() const {
@@ -190,7 +188,7 @@ void uOma00b_LaserArea::spawnEffects() {
   if (!effects) return;
   const u32 numbers[kEffNum] = {kEffectBeam, kEffectSpot, kEffectTravel};
   for (u32 i = 0; i < kEffNum; ++i)
-    if (!mEffect[i]) mEffect[i] = effects->spawnById(stageKey(numbers[i]), mSpot);
+    if (!mEffect[i]) mEffect[i] = effects->spawnById(laserarea::stageKey(numbers[i]), mSpot);
 }
 
 void uOma00b_LaserArea::endEffects() {
@@ -212,30 +210,30 @@ void uOma00b_LaserArea::endEffects() {
 
 uOma00b_LaserArea* uOma00b_LaserArea::cActBase::getTrap() const {
   cUnit* owner = getOwner();
-  return owner ? owner->castTo<Trap>() : nullptr;
+  return owner ? owner->castTo<uOma00b_LaserArea>() : nullptr;
 }
 
 void uOma00b_LaserArea::cActBase::start() {
-  if (Trap* trap = getTrap()) onStart(*trap);
+  if (uOma00b_LaserArea* trap = getTrap()) onStart(*trap);
 }
 
 void uOma00b_LaserArea::cActBase::end() {
-  if (Trap* trap = getTrap()) onEnd(*trap);
+  if (uOma00b_LaserArea* trap = getTrap()) onEnd(*trap);
 }
 
 void uOma00b_LaserArea::cActBase::move() {
-  if (Trap* trap = getTrap()) onMove(*trap);
+  if (uOma00b_LaserArea* trap = getTrap()) onMove(*trap);
 }
 
-void uOma00b_LaserArea::cActWait::onMove(Trap& trap) {
+void uOma00b_LaserArea::cActWait::onMove(uOma00b_LaserArea& trap) {
   if (uOmSwitch::isHostHere() && trap.mpZone && (trap.mpZone->mResult & cAreaHit::kResultPlayer))
-    requestTrapAction(trap, kActLaser);
+    laserarea::requestTrapAction(trap, kActLaser);
 }
 
-void uOma00b_LaserArea::cActLaser::onStart(Trap& trap) {
+void uOma00b_LaserArea::cActLaser::onStart(uOma00b_LaserArea& trap) {
   mbHitPlayer = false;
   if (trap.getPosCount() < 2) {
-    if (uOmSwitch::isHostHere()) requestTrapAction(trap, kActWait);
+    if (uOmSwitch::isHostHere()) laserarea::requestTrapAction(trap, kActWait);
     return;
   }
   trap.mPosIndex = 0;
@@ -266,7 +264,7 @@ void uOma00b_LaserArea::cActLaser::onStart(Trap& trap) {
     }
 }
 
-void uOma00b_LaserArea::cActLaser::onMove(Trap& trap) {
+void uOma00b_LaserArea::cActLaser::onMove(uOma00b_LaserArea& trap) {
   const bool host = uOmSwitch::isHostHere();
   // What the beam struck in the last hit pass.
   if (cHit::Node* node = trap.mHit.getHittingNode(); node && (node->isAttack() || node->isSensor())) {
@@ -292,7 +290,7 @@ void uOma00b_LaserArea::cActLaser::onMove(Trap& trap) {
   if (trap.mPhase == kPhaseNext) {
     if (!mpStart || !mpEnd) {
       trap.endEffects();
-      if (host) requestTrapAction(trap, mbHitPlayer ? kActSleepHit : kActSleep);
+      if (host) laserarea::requestTrapAction(trap, mbHitPlayer ? kActSleepHit : kActSleep);
       return;
     }
     if (cHit::Node* sphere = trap.mHit.getNode(1)) sphere->mRadius = sphere->mRadiusBase = mpStart->mHitRad;
@@ -327,7 +325,7 @@ void uOma00b_LaserArea::sweepStep(cActLaser& laser) {
     if (uNoxEffect* travel = getEffect(kEffTravel)) {
       if (mbTravelOn) {
         travel->setPosChecked(mSpot);
-        startAt(*travel, mTravelDir);
+        laserarea::startAt(*travel, mTravelDir);
       }
       travel->setDraw(mbTravelOn);
     }
@@ -335,8 +333,8 @@ void uOma00b_LaserArea::sweepStep(cActLaser& laser) {
   // The scorch marks: a pair at the last trail point every 120 of travel.
   if ((mSpot - laser.mTrailPos).length() >= kTrailStep) {
     if (sNoxEffect* effects = sNoxEffect::get()) {
-      effects->spawnById(stageKey(kEffectScorch), laser.mTrailPos, mTravelDir);
-      effects->spawnById(stageKey(kEffectEmber), laser.mTrailPos, mTravelDir);
+      effects->spawnById(laserarea::stageKey(kEffectScorch), laser.mTrailPos, mTravelDir);
+      effects->spawnById(laserarea::stageKey(kEffectEmber), laser.mTrailPos, mTravelDir);
     }
     laser.mTrailPos = mSpot;
   }
@@ -366,7 +364,7 @@ void uOma00b_LaserArea::sweepStep(cActLaser& laser) {
   }
 }
 
-void uOma00b_LaserArea::cActLaser::onEnd(Trap& trap) {
+void uOma00b_LaserArea::cActLaser::onEnd(uOma00b_LaserArea& trap) {
   trap.endEffects();
   trap.mHit.clear();
   if (sNoxSound* sound = sNoxSound::get()) sound->playSe(trap.mSoundResource.get(), kSeEnd, &trap);
@@ -375,15 +373,15 @@ void uOma00b_LaserArea::cActLaser::onEnd(Trap& trap) {
   mpStart = mpEnd = nullptr;
 }
 
-void uOma00b_LaserArea::cActSleep::onStart(Trap& trap) {
+void uOma00b_LaserArea::cActSleep::onStart(uOma00b_LaserArea& trap) {
   trap.mLaserTimer = 0.0f;
   trap.mDuration = trap.mSleepSec + (mArg == kActSleepHit ? kPlayerSleepExtra : 0.0f);
 }
 
-void uOma00b_LaserArea::cActSleep::onMove(Trap& trap) {
+void uOma00b_LaserArea::cActSleep::onMove(uOma00b_LaserArea& trap) {
   if (trap.mLaserTimer >= trap.mDuration) {
     trap.mLaserTimer = trap.mDuration;
-    if (uOmSwitch::isHostHere()) requestTrapAction(trap, kActWait);
+    if (uOmSwitch::isHostHere()) laserarea::requestTrapAction(trap, kActWait);
   } else {
     trap.mLaserTimer += trap.getObjectStep();
   }
