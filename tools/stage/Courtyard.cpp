@@ -147,6 +147,8 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("corridor_wall_east", kConcrete, kCorridorX1, 0, kCorridorZ0, kCorridorX1 + kWallThick,
                       kWallHeight, kCorridorZ1));
   }
+  if (stage == kLandingStage)
+    out.push_back(box("landing", kConcrete, kLandingX0, kLandingTop - 40, kLandingZ0, kLandingX1, kLandingTop, kLandingZ1));
   return out;
 }
 
@@ -312,10 +314,14 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Stages 100 and 302 have pieces of their own; every other stage is the table.
+  // Stages 100, 302 and 309 have pieces of their own; every other stage is the table.
   if (stage == kCorridorStage) {
     static const std::vector<Piece> kCorridorLevel = makeStageLevel(kCorridorStage);
     return kCorridorLevel;
+  }
+  if (stage == kLandingStage) {
+    static const std::vector<Piece> kLandingLevel = makeStageLevel(kLandingStage);
+    return kLandingLevel;
   }
   if (stage != kPoolStage) return level();
   static const std::vector<Piece> kPoolLevel = makeStageLevel(kPoolStage);

@@ -9,6 +9,7 @@
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageLaserTrap.h"
+#include "tools/stage/StageRiseLift.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -20,6 +21,7 @@ const std::vector<SetPiece>& setPieces() {
       {kLaserStage, kLaserStageGroup, {std::begin(kLaserStageRows), std::end(kLaserStageRows)}, nullptr},
       {kLaserTrapStage, kLaserTrapGroup, {std::begin(kLaserTrapRows), std::end(kLaserTrapRows)}, &writeLaserTrapFiles,
        &laserTrapRecord},
+      {kRiseLiftStage, kRiseLiftGroup, {std::begin(kRiseLiftRows), std::end(kRiseLiftRows)}, &writeRiseLiftFiles},
   };
   return pieces;
 }

@@ -8,7 +8,8 @@
 // onto target 13. Stage 302's copy holds the laser corridor: a player at
 // its south end sets off the first trap, whose red spot sweeps the floor
 // (red where the spot projects, half a second apart at two places). The
-// pictures stay in the build folder to be looked at.
+// pictures stay in the build folder to be looked at. Stage 309's rising
+// cage goes up behind a black fade and stands at the landing's height.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
+#include "game/object/elevator/uOm08b6_S309Elev.h"
 #include "game/object/uOma00b_LaserArea.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/PlacedObjectFinder.h"
@@ -30,6 +32,7 @@
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageLaserTrap.h"
+#include "tools/stage/StageRiseLift.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -240,6 +243,47 @@ TEST_F(LaserPuzzleGl, StageThreeHundredTwosTrapSweepsItsSpotAcrossTheCorridor) {
   EXPECT_GE(aThen, 4) << "no red at the spot";
   EXPECT_GE(bLater, 4) << "no red at the spot half a second on";
   EXPECT_LE(bThen, 1) << "red where the spot had not come yet";
+}
+
+TEST_F(LaserPuzzleGl, StageThreeHundredNinesCageRisesToTheLandingBehindAFade) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kRiseLiftStage, 1100, &mClock));
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
+  if (uPlayer* p = sPlayer::get()->getPlayer(0)) p->setDraw(false);
+  auto* lift = apptest::findPlacedOfKind<uOm08b6_S309Elev>();
+  ASSERT_NE(lift, nullptr) << "the rising cage is not placed";
+  EXPECT_NEAR(lift->mPos.y, 0.0f, 1.0f);
+  // From the south-west, high, on the shaft and the landing.
+  const ZeVector3 eye(-1400.0f, 2600.0f, -900.0f), at(200.0f, 1000.0f, 800.0f);
+  const ZeVector3 high(lift->mPos.x, uOm08b6_S309Elev::kRiseHeight + 120.0f, lift->mPos.z);
+  std::vector<u8> before = captureHeld(eye, at, 6, "rise_before", &mW, &mH);
+  ASSERT_FALSE(before.empty());
+  lift->requestAction(uOmElevator::kActGo, 0, nullptr, -1, 0);
+  const auto sub = [&] {
+    const auto* rise = lift->getRunningAction() ? lift->getRunningAction()->castTo<uOm08b6_S309Elev::cActRise>() : nullptr;
+    return rise ? s32(rise->mSub) : -1;
+  };
+  ASSERT_TRUE(framesUntil(240, [&] { return sub() >= 4; })) << "the rise never fades out";
+  // Nearly a second into the fade: the screen is black.
+  frames(48);
+  std::vector<u8> dark = captureHeld(eye, at, 6, "rise_fade", &mW, &mH);
+  ASSERT_FALSE(dark.empty());
+  f64 sum = 0.0;
+  for (size_t n = 0; n + 3 < dark.size(); n += 4) sum += dark[n] + dark[n + 1] + dark[n + 2];
+  const f64 mean = sum / (3.0 * f64(dark.size() / 4));
+  std::printf("mean of the fade's picture: %.1f\n", mean);
+  EXPECT_LT(mean, 25.0) << "no black frame in the fade";
+  ASSERT_TRUE(framesUntil(120, [&] { return lift->mPos.y >= uOm08b6_S309Elev::kRiseHeight; })) << "the cage never rises";
+  EXPECT_FLOAT_EQ(lift->mPos.x, stagetool::kRiseLiftRows[0].mRow.mPos[0]);
+  EXPECT_FLOAT_EQ(lift->mPos.z, stagetool::kRiseLiftRows[0].mRow.mPos[2]);
+  // The fade in over, the cage shows at the landing's height.
+  frames(70);
+  std::vector<u8> after = captureHeld(eye, at, 6, "rise_after", &mW, &mH);
+  ASSERT_FALSE(after.empty());
+  const f64 change = demogl::meanChangeAround(before, after, high, 6, mW, mH);
+  std::printf("change at the landing's height over the shaft: %.1f\n", change);
+  EXPECT_GT(change, 20.0) << "no cage at the landing's height";
 }
 
 }  // namespace
