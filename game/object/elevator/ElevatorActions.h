@@ -9,6 +9,7 @@ class uModel;
 class uOmElevator;
 class uPawn;
 class cOmPromptRef;
+class cAreaHit;
 
 namespace omelevatoract {
 

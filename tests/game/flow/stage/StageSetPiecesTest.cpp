@@ -13,6 +13,7 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "game/object/uOma00b_LaserArea.h"
 #include "tools/stage/StageControlCorner.h"
