@@ -126,13 +126,18 @@ bool uOm08e9_S303Elev::isTriggered() const {
 
 void uOm08e9_S303Elev::placePlayersAt(u32 first) {
   const rPos* list = mPosResource.getAs<rPos>();
+  // The records lie in the cage's frame, as the generic cage's boarding
+  // points do: the class's one list serves each of the stage's cages.
   // Players 2 and 3 get no record: the stages with these cages have two.
+  const f32 yaw = getAngleY(), c = std::cos(yaw), s = std::sin(yaw);
   for (s32 n = 0; n < 2; ++n) {
     uPlayer* player = uOmSwitch::playerOf(n);
     const cPos* record = list ? list->getPos(first + u32(n)) : nullptr;
     if (!player || !record) continue;
-    if (s303elev::inRange(record->mPos)) player->mPos = record->mPos;
-    player->setAngle(record->mAngle);
+    const ZeVector3& p = record->mPos;
+    const ZeVector3 at = mPos + ZeVector3(p.x * c + p.z * s, p.y, -p.x * s + p.z * c);
+    if (s303elev::inRange(at)) player->mPos = at;
+    player->setAngle(record->mAngle + getAngle());
     player->syncWarpPosition(true, true);
   }
 }

@@ -64,7 +64,8 @@ public:
   ZeVector3 getBoardAngle(s32 playerNo) override;
   bool isTriggered() const;
   // Players 0 and 1 at their records of the position list (records
-  // `first` and first + 1): the place when inside +-1e8, then the angles.
+  // `first` and first + 1, in the cage's frame): the place when inside
+  // +-1e8, then the angles; a missing record places nothing.
   void placePlayersAt(u32 first);
 
   // The trigger game flag and the fall's variant (0-2), set by the stage.

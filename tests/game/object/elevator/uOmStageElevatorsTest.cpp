@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/area/aGame.h"
+#include "game/flow/script/resource/rPos.h"
 #include "game/object/elevator/uOm08b6_S309Elev.h"
 #include "game/object/elevator/uOm08e9_S303Elev.h"
 #include "tests/game/object/ElevatorTestSupport.h"
@@ -58,7 +59,9 @@ TEST_F(StageElevator, TheFallingCageSleepsUntilItsFlagAndPromptsOnlyWhileTheFlag
 // Variants 0 and 1 land (action 3, the cage's motion held at its last
 // frame, the status bit cleared); 2 fades out and changes the area; any
 // other holds the players and never ends. The status bit stays set from
-// the fall's start to the landing.
+// the fall's start to the landing. Players 0 and 1 stand at their records
+// (0-1, 2-3, 4-5) in the cage's frame; the list lacks record 5, so player
+// 1 keeps his place in variant 2.
 TEST_F(StageElevator, EachVariantFallsItsOwnWay) {
   const struct {
     u8 mVariant;
@@ -78,8 +81,23 @@ TEST_F(StageElevator, EachVariantFallsItsOwnWay) {
     lift.mFallVariant = c.mVariant;
     lift.mAreaJump.mStageNo = 114;
     lift.mAreaJump.mPosNo = 3;
+    auto* records = new rPos;
+    for (u32 k = 0; k < 5; ++k) records->addPos(new cPos(ZeVector3(10.0f + f32(k), 0, 20.0f + f32(k)), ZeVector3(0, 0.1f * f32(k), 0)));
+    lift.mPosResource.set(records);
+    records->release();
+    uPlayer* p1 = sPlayer::get()->getPlayer(1);
+    const ZeVector3 p1Was = p1->mPos;
     lift.requestAction(Fall::kActFall, 0, nullptr, -1, 0);
     frames(2);
+    if (c.mVariant < 3) {
+      // Held, they ride in the cage's frame (the cage faces +z): their
+      // places there are the records'.
+      const u32 first = 2u * c.mVariant;
+      ASSERT_EQ(p0->getParent(), &lift);
+      EXPECT_NEAR((p0->mPos - ZeVector3(10.0f + f32(first), 0, 20.0f + f32(first))).length(), 0.0f, 1e-3f);
+      const ZeVector3 p1Local = c.mVariant == 2 ? p1Was - lift.mPos : ZeVector3(11.0f + f32(first), 0, 21.0f + f32(first));
+      EXPECT_NEAR((p1->mPos - p1Local).length(), 0.0f, 1e-3f) << "player 1 at record " << first + 1 << " (none in variant 2)";
+    }
     EXPECT_TRUE(statusSet()) << "the fall sets the status bit";
     EXPECT_TRUE(held(p0) || c.mAction == Fall::kActEnd) << "the players are held in the cage";
     frames(40);
