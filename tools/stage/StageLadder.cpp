@@ -144,8 +144,6 @@ bool writeHourglassFiles(const std::string& root) {
 
 // ---- The goods lift and the free-standing ladder
 
-namespace {
-
 bool writeResourceFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes) {
   const std::string file = path ? resourceFile(root, type, path) : std::string();
   if (file.empty() || bytes.empty()) return false;
@@ -153,6 +151,8 @@ bool writeResourceFile(const std::string& root, const ZeDTI& type, const char* p
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
   return !error && ArcWriter::writeFile(file, bytes);
 }
+
+namespace {
 
 motionBuild::Clip objectClip(u32 frames) {
   motionBuild::Clip clip;
@@ -190,6 +190,8 @@ motionWriter::Motion ladderClip(u32 frames, f32 from, f32 to, u32 at, std::vecto
 }
 
 }  // namespace
+
+motionWriter::Motion liftCageDrop(u32 frames, f32 drop) { return liftClip(frames, 0, 0, 0, -drop); }
 
 std::vector<u8> liftMotionList() {
   const f32 open = kLiftGateOpen;

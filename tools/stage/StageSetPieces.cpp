@@ -8,6 +8,7 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageFallLift.h"
 #include "tools/stage/StageLaserTrap.h"
 #include "tools/stage/StageRiseLift.h"
 #include "tools/stage/StageWriter.h"
@@ -22,11 +23,18 @@ const std::vector<SetPiece>& setPieces() {
       {kLaserTrapStage, kLaserTrapGroup, {std::begin(kLaserTrapRows), std::end(kLaserTrapRows)}, &writeLaserTrapFiles,
        &laserTrapRecord},
       {kRiseLiftStage, kRiseLiftGroup, {std::begin(kRiseLiftRows), std::end(kRiseLiftRows)}, &writeRiseLiftFiles},
+      {kFallLiftStage, kFallLiftGroup, {std::begin(kFallLiftRows), std::end(kFallLiftRows)}, &writeFallLiftFiles},
   };
   return pieces;
 }
 
 bool addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* record) {
+  // An empty entry another piece's padding left takes the row: two pieces
+  // may share a list with their numbers interleaved.
+  if (list && setNo >= 0 && list->getSetInfoCount() > u32(setNo) && !list->getSetInfo(u32(setNo))) {
+    list->setSetInfo(new rLayout::SetInfo(unitClass, record), u32(setNo));
+    return true;
+  }
   if (!list || setNo < 0 || list->getSetInfoCount() > u32(setNo)) {
     delete record;
     return false;

@@ -25,12 +25,14 @@
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
 #include "game/object/elevator/uOm08b6_S309Elev.h"
+#include "game/object/elevator/uOm08e9_S303Elev.h"
 #include "game/object/uOma00b_LaserArea.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageFallLift.h"
 #include "tools/stage/StageLaserTrap.h"
 #include "tools/stage/StageRiseLift.h"
 #include "tools/stage/StageWriter.h"
@@ -178,6 +180,28 @@ TEST_F(LaserPuzzleGl, StageThreeHundredThreesBeamBendsOntoTargetThirteen) {
   EXPECT_GE(redAlong(picture, source, bend, "first leg"), 4u) << "no red beam from the emitter to the mirror";
   EXPECT_GE(redAlong(picture, bend, on13, "leg to 13"), 4u) << "no red beam from the mirror to target 13";
   EXPECT_LE(redAlong(picture, bend, on14, "leg to 14"), 1u) << "red toward the dark target 14";
+
+  // Target 13 lit holds flag 64: elevator 6 (armed by the stage) offers its
+  // ride. Its fall drops the cage to the yard.
+  uOm08e9_S303Elev* lift = nullptr;
+  for (s32 n = 0; n < sObjModel::get()->getWorkNum(); ++n)
+    if (auto* l = sObjModel::get()->getWork(n) ? sObjModel::get()->getWork(n)->castTo<uOm08e9_S303Elev>() : nullptr)
+      if (l->mSetNo == 6) lift = l;
+  ASSERT_NE(lift, nullptr) << "elevator 6 is not placed";
+  ASSERT_TRUE(framesUntil(30, [&] { return lift->mActionNo == uOm08e9_S303Elev::kActWaitFall; })) << "no ride on flag 64";
+  EXPECT_EQ(lift->mTriggerFlag, 64);
+  const ZeVector3 liftEye(lift->mPos.x - 300.0f, 500.0f, lift->mPos.z - 900.0f), liftAt(lift->mPos.x, 250.0f, lift->mPos.z);
+  const ZeVector3 hung(lift->mPos.x, lift->mPos.y + 120.0f, lift->mPos.z);
+  std::vector<u8> hanging = captureHeld(liftEye, liftAt, 6, "fall_lift_hanging", &mW, &mH);
+  const f32 cageHung = lift->getCageMatrix().m[3].y;
+  lift->requestAction(uOm08e9_S303Elev::kActFall, 0, nullptr, -1, 0);
+  ASSERT_TRUE(framesUntil(240, [&] { return lift->mActionNo == uOm08e9_S303Elev::kActEnd; })) << "the cage never lands";
+  std::vector<u8> landed = captureHeld(liftEye, liftAt, 6, "fall_lift_landed", &mW, &mH);
+  EXPECT_NEAR(cageHung - lift->getCageMatrix().m[3].y, stagetool::kFallLiftDrop, 5.0f) << "the cage did not drop 300";
+  ASSERT_FALSE(hanging.empty() || landed.empty());
+  const f64 change = demogl::meanChangeAround(hanging, landed, hung, 6, mW, mH);
+  std::printf("change where the cage hung: %.1f\n", change);
+  EXPECT_GT(change, 20.0) << "the cage's pixels did not leave where it hung";
 }
 
 TEST_F(LaserPuzzleGl, StageThreeHundredTwosTrapSweepsItsSpotAcrossTheCorridor) {

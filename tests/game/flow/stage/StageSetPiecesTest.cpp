@@ -18,6 +18,7 @@
 #include "game/object/uOma00b_LaserArea.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageFallLift.h"
 #include "tools/stage/StageLaserTrap.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageSetPieces.h"
@@ -38,6 +39,11 @@ TEST(StageSetPieces, RowsGoInAtTheirSetNumbersBehindEmptyEntriesAndATakenNumberI
   EXPECT_FALSE(stagetool::addAtSetNo(&list, 6, "uOm0947", new cSetInfoCoord));
   EXPECT_FALSE(stagetool::addAtSetNo(&list, 2, "uOm0947", new cSetInfoCoord));
   EXPECT_FALSE(stagetool::addAtSetNo(&list, -1, "uOm0947", new cSetInfoCoord));
+  EXPECT_EQ(list.getSetInfoCount(), 7u);
+  // An empty entry of the padding takes a row of another piece.
+  ASSERT_TRUE(stagetool::addAtSetNo(&list, 4, "uOm08e9_S303Elev", new cSetInfoCoord));
+  ASSERT_NE(list.getSetInfo(4), nullptr);
+  EXPECT_STREQ(list.getSetInfo(4)->mUnitClass.getText(), "uOm08e9_S303Elev");
   EXPECT_EQ(list.getSetInfoCount(), 7u);
 }
 
@@ -81,10 +87,13 @@ TEST(StageSetPieces, StageThreeHundredThreesFirstListHoldsThePuzzleAtItsSetNumbe
     const stagetool::SetPieceRow* row = nullptr;
     for (const stagetool::SetPieceRow& r : stagetool::kLaserStageRows)
       if (u32(r.mSetNo) == n) row = &r;
+    // The falling elevators share the list, their numbers among the puzzle's.
+    for (const stagetool::SetPieceRow& r : stagetool::kFallLiftRows)
+      if (u32(r.mSetNo) == n) row = &r;
     ASSERT_NE(row, nullptr) << "a row at set " << n << " the table does not hold";
     EXPECT_STREQ(entry->mUnitClass.getText(), row->mRow.mClass) << n;
   }
-  EXPECT_EQ(placed, std::size(stagetool::kLaserStageRows));
+  EXPECT_EQ(placed, std::size(stagetool::kLaserStageRows) + std::size(stagetool::kFallLiftRows));
   const std::unique_ptr<rLayout> other = objectsOf(stagetool::kSecondStage);
   ASSERT_NE(other, nullptr);
   for (u32 n = 0; n < other->getSetInfoCount(); ++n) {
