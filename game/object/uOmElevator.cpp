@@ -221,20 +221,7 @@ void uOmElevator::init() {
   // of the way: the boxes go in as stage collision instead.
   setStageAdjust(false);
   mObjAdj.setAllSkip(true);
-  if (sAreaHit* zones = sAreaHit::get()) {
-    for (s32 n = 0; n < 4; ++n) {
-      AreaHitShape* shape = getAreaShape(u32(n));
-      if (!shape) continue;
-      u32 flags = n == 2 ? kZoneClearFlags : kZoneFlags;
-      if (shape->AngleFlag) flags |= kZoneFlagShape;
-      // The shapes sit in the cage's frame: the zone follows the cage.
-      if (cAreaHit* zone = zones->create(0, this)) {
-        zone->setShapeFrom(shape);
-        zone->mFlags = flags;
-        mZone[n].set(zone);
-      }
-    }
-  }
+  createRideZones();
   s32 first = kActClosed;
   if (mStElevator & kStStartOpen) {
     first = kActOpen;
@@ -252,6 +239,23 @@ void uOmElevator::init() {
     updateLocalMatrix();
     updateWorldMatrix();
     mBody.placeBodiesAtModel(this, 2);
+  }
+}
+
+void uOmElevator::createRideZones() {
+  sAreaHit* zones = sAreaHit::get();
+  if (!zones) return;
+  for (s32 n = 0; n < 4; ++n) {
+    AreaHitShape* shape = getAreaShape(u32(n));
+    if (!shape || mZone[n].get()) continue;
+    u32 flags = n == 2 ? kZoneClearFlags : kZoneFlags;
+    if (shape->AngleFlag) flags |= kZoneFlagShape;
+    // The shapes sit in the cage's frame: the zone follows the cage.
+    if (cAreaHit* zone = zones->create(0, this)) {
+      zone->setShapeFrom(shape);
+      zone->mFlags = flags;
+      mZone[n].set(zone);
+    }
   }
 }
 

@@ -192,6 +192,9 @@ public:
   // The centre of zone 1, else the cage's world position.
   const ZeVector3& getTargetPos() const override;
 
+  // The zones of the cage's shapes 0-3 (ride zone 1 among them), following
+  // the cage; a zone made already is kept.
+  void createRideZones();
   // The shaft door's stage collision part and effect part on or off.
   void setLinkedAreas(bool on);
   // The move effect: the running one killed, effect n of the cage's own set

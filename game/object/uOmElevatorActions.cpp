@@ -10,6 +10,7 @@
 #include "game/flow/system/sTransition.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
+#include "game/object/elevator/ElevatorActions.h"
 #include "game/object/uOmElevator.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/sound/sNoxSound.h"

@@ -165,6 +165,15 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("chute_rail_east", kMetal, kChuteRailX1, kSlopeTop, kSlopeZ1, kChuteRailX1 + 20, kSlopeTop + 300,
                       kChuteZ1));
   }
+  if (stage == kCorridorStage) {
+    out.push_back(box("corridor_floor", kPaving, kCorridorX0, -20, kCorridorZ0, kCorridorX1, 0, kCorridorZ1));
+    out.push_back(box("corridor_wall_west", kConcrete, kCorridorX0 - kWallThick, 0, kCorridorZ0, kCorridorX0,
+                      kWallHeight, kCorridorZ1));
+    out.push_back(box("corridor_wall_east", kConcrete, kCorridorX1, 0, kCorridorZ0, kCorridorX1 + kWallThick,
+                      kWallHeight, kCorridorZ1));
+  }
+  if (stage == kLandingStage)
+    out.push_back(box("landing", kConcrete, kLandingX0, kLandingTop - 40, kLandingZ0, kLandingX1, kLandingTop, kLandingZ1));
   return out;
 }
 
@@ -330,10 +339,18 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Stages 100 and 300 have pieces of their own; every other stage is the table.
+  // Stages 100, 300, 302 and 309 have pieces of their own; every other stage is the table.
   if (stage == kSlopeStage) {
     static const std::vector<Piece> kSlopeLevel = makeStageLevel(kSlopeStage);
     return kSlopeLevel;
+  }
+  if (stage == kCorridorStage) {
+    static const std::vector<Piece> kCorridorLevel = makeStageLevel(kCorridorStage);
+    return kCorridorLevel;
+  }
+  if (stage == kLandingStage) {
+    static const std::vector<Piece> kLandingLevel = makeStageLevel(kLandingStage);
+    return kLandingLevel;
   }
   if (stage != kPoolStage) return level();
   static const std::vector<Piece> kPoolLevel = makeStageLevel(kPoolStage);

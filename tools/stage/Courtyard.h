@@ -60,6 +60,17 @@ inline bool casts(const Piece& piece) { return piece.mSurface != art::kPaving; }
 // water's inner rectangle, the water's rest height kPoolWater above the
 // paving (the paving inside is the basin's floor).
 constexpr s32 kPoolStage = 100;
+// Stage 302's laser corridor, north of the courtyard under the traps'
+// projectors: a floor slab from (kCorridorX0, kCorridorZ0) to (kCorridorX1,
+// kCorridorZ1), its top at height 0, with a wall along each long side.
+constexpr s32 kCorridorStage = 302;
+constexpr f32 kCorridorX0 = -2000.0f, kCorridorX1 = 1500.0f, kCorridorZ0 = 9500.0f, kCorridorZ1 = 11500.0f;
+// Stage 309's landing: a slab whose top is kLandingTop high east of the
+// rising cage's shaft, from (kLandingX0, kLandingZ0) to (kLandingX1,
+// kLandingZ1).
+constexpr s32 kLandingStage = 309;
+constexpr f32 kLandingTop = 2000.0f;
+constexpr f32 kLandingX0 = 160.0f, kLandingX1 = 900.0f, kLandingZ0 = 500.0f, kLandingZ1 = 1100.0f;
 constexpr f32 kPoolX0 = -1460.0f, kPoolX1 = -860.0f;
 constexpr f32 kPoolZ0 = -960.0f, kPoolZ1 = -560.0f;
 constexpr f32 kPoolCurb = 40.0f;

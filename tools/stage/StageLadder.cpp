@@ -183,6 +183,8 @@ motionWriter::Motion ladderClip(u32 frames, f32 from, f32 to, u32 at, std::vecto
 
 }  // namespace
 
+motionWriter::Motion liftCageDrop(u32 frames, f32 drop) { return liftClip(frames, 0, 0, 0, -drop); }
+
 std::vector<u8> liftMotionList() {
   const f32 open = kLiftGateOpen;
   const u32 g = kLiftGateFrames;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "core/object/ZeObject.h"
+#include "tools/formats/MotionWriter.h"
 #include "tools/model/HeldModels.h"
 
 namespace stagetool {
@@ -47,6 +49,9 @@ constexpr f32 kLiftRise = 600.0f, kLiftGateOpen = -1.45f;
 // The hoist's hum in its rides, every kLiftHumFrames (its two seconds).
 constexpr u32 kLiftHumFrames = 120;
 std::vector<u8> liftMotionList();
+// A motion of the lift's joints lowering the cage `drop` over its frames,
+// the gate shut.
+motionWriter::Motion liftCageDrop(u32 frames, f32 drop);
 // Its motion sound records: 0 silent (the bits that sound nothing), 1 the
 // hoist's hum, 2 the gate's clank, of the lift's own set.
 constexpr u32 kLiftHumRecord = 1, kLiftClankRecord = 2;
@@ -66,6 +71,9 @@ std::vector<u8> liftZoneFile();
 // Its boarding points, one per player, on the cage's floor facing the gate.
 std::vector<std::pair<f32, f32>> liftBoardPoints();
 bool writeLiftFiles(const std::string& root);
+// A loose resource file of the type at the path (its folders made); false
+// without bytes or on a write failure.
+bool writeResourceFile(const std::string& root, const ZeDTI& type, const char* path, const std::vector<u8>& bytes);
 // The free-standing ladder (StageObjects.h kFreeLadder): the ladder's
 // motions (0 standing, 1 lying, 2 and 3 falling after a kick, landing at
 // kFreeLadderLandFrame, 4 and 5 stood up) and the climber's (0 the grab, 1

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
@@ -14,6 +15,9 @@
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageRides.h"
+#include "tools/stage/StageFallLift.h"
+#include "tools/stage/StageLaserTrap.h"
+#include "tools/stage/StageRiseLift.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -28,11 +32,21 @@ const std::vector<SetPiece>& setPieces() {
       {kRidesStage, kRidesGroup, {std::begin(kRidesRows), std::end(kRidesRows)}, &writeRidesFiles},
       {kBoulderStage, kBoulderGroup, {}, &writeBoulderSlopeFiles},
       {kFenceStage, kFenceGroup, {std::begin(kFenceRows), std::end(kFenceRows)}, &writeFallingFenceFiles},
+      {kLaserTrapStage, kLaserTrapGroup, {std::begin(kLaserTrapRows), std::end(kLaserTrapRows)}, &writeLaserTrapFiles,
+       &laserTrapRecord},
+      {kRiseLiftStage, kRiseLiftGroup, {std::begin(kRiseLiftRows), std::end(kRiseLiftRows)}, &writeRiseLiftFiles},
+      {kFallLiftStage, kFallLiftGroup, {std::begin(kFallLiftRows), std::end(kFallLiftRows)}, &writeFallLiftFiles},
   };
   return pieces;
 }
 
 bool addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* record) {
+  // An empty entry another piece's padding left takes the row: two pieces
+  // may share a list with their numbers interleaved.
+  if (list && setNo >= 0 && list->getSetInfoCount() > u32(setNo) && !list->getSetInfo(u32(setNo))) {
+    list->setSetInfo(new rLayout::SetInfo(unitClass, record), u32(setNo));
+    return true;
+  }
   if (!list || setNo < 0 || list->getSetInfoCount() > u32(setNo)) {
     delete record;
     return false;
@@ -47,7 +61,11 @@ bool addSetPieces(s32 stage, s32 group, rLayout* list) {
   for (const SetPiece& piece : setPieces()) {
     if (piece.mStage != stage || piece.mGroup != group) continue;
     for (const SetPieceRow& row : piece.mRows) {
-      auto* record = new cSetInfoCoord;
+      cSetInfoCoord* record = piece.mMakeRecord ? piece.mMakeRecord(row) : new cSetInfoCoord;
+      if (!record) {
+        all = false;
+        continue;
+      }
       record->setName(row.mName);
       record->setPosition(ZeVector3(row.mRow.mPos[0], row.mRow.mPos[1], row.mRow.mPos[2]));
       record->setAngle(ZeVector3(0.0f, row.mRow.mYaw, 0.0f));
@@ -55,6 +73,27 @@ bool addSetPieces(s32 stage, s32 group, rLayout* list) {
     }
   }
   return all;
+}
+
+std::vector<std::unique_ptr<rLayout>> setPieceLists(s32 stage) {
+  std::vector<std::unique_ptr<rLayout>> out;
+  if (stage == kStageNo) return out;
+  std::vector<s32> groups;
+  for (const SetPiece& piece : setPieces())
+    if (piece.mStage == stage && piece.mGroup != 0 &&
+        std::find(groups.begin(), groups.end(), piece.mGroup) == groups.end())
+      groups.push_back(piece.mGroup);
+  for (s32 group : groups) {
+    // The stage-room code: the group's first part (group / 20) and its
+    // second (group % 20, two digits).
+    char path[64];
+    std::snprintf(path, sizeof path, "stage\\s100\\scr\\s100_id%d%02d", group / 20, group % 20);
+    auto list = std::make_unique<rLayout>();
+    list->setPath(path);
+    addSetPieces(stage, group, list.get());
+    out.push_back(std::move(list));
+  }
+  return out;
 }
 
 bool writeSetPieceStages(const std::string& root) {

@@ -6,6 +6,7 @@
 // once. Set pieces of different issues keep apart by their set numbers.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tools/stage/StageObjects.h"
 
 class cSetInfo;
+class cSetInfoCoord;
 class rLayout;
 
 namespace stagetool {
@@ -32,6 +34,9 @@ struct SetPiece {
   s32 mGroup;
   std::vector<SetPieceRow> mRows;
   bool (*mWriteFiles)(const std::string& root);
+  // The record of a row whose class takes more than a place (its name,
+  // place and yaw are set on it after); null: a plain coordinate record.
+  cSetInfoCoord* (*mMakeRecord)(const SetPieceRow& row) = nullptr;
 };
 // Every set piece of the test stages.
 const std::vector<SetPiece>& setPieces();
@@ -43,6 +48,10 @@ bool addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* recor
 // Adds the rows of the stage's set pieces in `group` to its list, each a
 // plain coordinate record; false when a row's number is taken.
 bool addSetPieces(s32 stage, s32 group, rLayout* list);
+// A copy's object lists other than its first (group 0, which
+// addSetPieces fills): one list of each other group of the stage's set
+// pieces, at the path whose stage-room code is that group.
+std::vector<std::unique_ptr<rLayout>> setPieceLists(s32 stage);
 // A copy of the courtyard (writeStageCopy) for every stage other than the
 // test stage that holds a set piece; false on a write failure.
 bool writeSetPieceStages(const std::string& root);

@@ -1053,6 +1053,7 @@ std::vector<std::unique_ptr<rLayout>> placementLists(s32 stage) {
   // A copy's set pieces in its first list (stage 100's are in list 1).
   if (stage != kStageNo) addSetPieces(stage, 0, objects.get());
   out.push_back(std::move(objects));
+  for (std::unique_ptr<rLayout>& list : setPieceLists(stage)) out.push_back(std::move(list));
 
   auto items = std::make_unique<rLayout>();
   items->setPath(kLayoutItems);

@@ -102,7 +102,7 @@ void stage302(cPlIntelNpcStage& stage) {
   uOma00b_LaserArea* lasers[6] = {};
   for (s32 i = 0; i < 6; ++i)
     if (!(lasers[i] = findObject<uOma00b_LaserArea>(3, 3, kLaserSets[i]))) return;
-  auto firing = [&](u8 n) { return n < kNoLaser && n < 6 && lasers[n]->isFiring(); };
+  auto firing = [&](u8 n) { return n < kNoLaser && n < 6 && lasers[n]->isSweeping(); };
   Goal g[4];
   if (s.free())
     for (const LaserRow& row : kLaserRows) {

@@ -2,6 +2,7 @@
 #include "game/flow/stage/aS303.h"
 
 #include "game/flow/stage/aStageScript.h"
+#include "game/object/elevator/uOm08e9_S303Elev.h"
 #include "game/object/laser/uOmLaserSub.h"
 #include "game/view/effect/sNoxEffect.h"
 
@@ -13,12 +14,22 @@ aS303::~aS303() {
 
 void aS303::update() {
   if (!updateBase()) return;
+  armElevators();
   pollPieces();
 }
 
 void aS303::killEffect(s32 n) {
   if (sNoxEffect* effects = sNoxEffect::get(); effects && mEffect[n]) effects->killOwnerEffect(mEffect[n]);
   mEffect[n] = 0;
+}
+
+void aS303::armElevators() {
+  for (s32 n = 0; n < kElevatorNum; ++n) {
+    auto* lift = aStageScript::findObjectOf<uOm08e9_S303Elev>(kRoomA, kRoomB, kElevatorSet[n]);
+    if (!lift || lift->mTriggerFlag) continue;
+    lift->mFallVariant = u8(n);
+    lift->mTriggerFlag = s32(kPieceFlag[n]);
+  }
 }
 
 void aS303::pollPieces() {

@@ -1,8 +1,10 @@
 // Stage 303, the laser puzzle: every frame the stage polls the lit state of
 // seven laser pieces and holds a game flag set while each is lit, with an
 // effect while it is. Lighting the targets at sets 13, 14 and 15 sets flags
-// 64, 65 and 66, the triggers of the three falling elevators. The rest of
-// the stage's script is not built yet.
+// 64, 65 and 66, the triggers of the three falling elevators, which the
+// stage arms at its first step: the elevators at sets 6, 7 and 8 take the
+// fall variants 0, 1 and 2 and those flags. The rest of the stage's script
+// is not built yet.
 #pragma once
 
 #include "game/flow/stage/aStageRows.h"
@@ -19,12 +21,16 @@ public:
   static constexpr u32 kEffectStage = 303;
   static constexpr u32 kPieceEffect[kPieceNum] = {23, 24, 25, 10, 10, 10, 10};
   static constexpr s32 kEffectsAtOrigin = 3;
+  static constexpr s32 kElevatorNum = 3;
+  static constexpr s32 kElevatorSet[kElevatorNum] = {6, 7, 8};
 
   aS303() : aStageShell(303) {}
   ~aS303() override;
   void update() override;
   // One poll of the seven pieces.
   void pollPieces();
+  // The falling elevators' variants and trigger flags, each once it is placed.
+  void armElevators();
 
   u8 mbLit[kPieceNum] = {};
   s32 mEffect[kPieceNum] = {};

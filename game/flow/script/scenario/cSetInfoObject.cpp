@@ -536,7 +536,7 @@ bool cSetInfoOmLaserArea::applyToUnit(cUnit* unit) {
   if (!cSetInfoCoord::applyToUnit(unit)) return false;
   uOma00b_LaserArea* laser = objectrecord::unitAs<uOma00b_LaserArea>(unit);
   if (!laser) return false;
-  laser->setAreaShape(mpShape);
+  laser->setZoneShape(mpShape);
   laser->setPosList(mPosList);
   laser->mSleepSec = mSleepSec;
   laser->mProjector = mProjector;

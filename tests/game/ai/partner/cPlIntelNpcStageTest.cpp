@@ -690,11 +690,16 @@ TEST_F(PartnerStage, Stage302WaitsInTheRowsAreaWhileItsLaserFires) {
       {800, 4, 31}, {800, 5, 31}, {800, 0, -1},   // areas 63-67 follow laser 4 or 5
       {1400, 0, 7},                               // area 68 follows (68, 7, 0, 7)
   };
+  // A trap sweeps in its laser action with its spot on the way.
+  const auto sweep = [](uOma00b_LaserArea* l, bool on) {
+    l->mActionNo = on ? uOma00b_LaserArea::kActLaser : uOma00b_LaserArea::kActWait;
+    l->mPhase = on ? uOma00b_LaserArea::kPhaseSweep : uOma00b_LaserArea::kPhaseIdle;
+  };
   setStage(302, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "x " << c.x << " laser " << c.firing);
-    for (uOma00b_LaserArea* l : laser) l->mbFiring = 0;
-    if (c.firing >= 0) laser[c.firing]->mbFiring = 1;
+    for (uOma00b_LaserArea* l : laser) sweep(l, false);
+    if (c.firing >= 0) sweep(laser[c.firing], true);
     place(mPartner, at(c.x, 1000), 0);
     mStage->move();
     EXPECT_EQ(areaUsed(), c.area >= 0);
@@ -706,7 +711,7 @@ TEST_F(PartnerStage, Stage302WaitsInTheRowsAreaWhileItsLaserFires) {
   mIntel->mpNpcStage->init(mPartner, mIntel);
   mPartner->clearKeepArea(2);
   sObjModel::get()->update();
-  laser[0]->mbFiring = 1;
+  sweep(laser[0], true);
   mStage->move();
   EXPECT_FALSE(areaUsed()) << "a missing laser ends the routine";
 }

@@ -1,17 +1,25 @@
 // The set-piece kit: rows go in at their set numbers behind empty entries,
 // a number already taken is refused, and stage 100's object list holds the
 // laser corner where its table says, stage 303's copy the puzzle in its
-// first list.
+// first list, stage 302's copy the laser corridor's traps in list 63.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
 #include "game/flow/script/resource/rLayout.h"
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
+#include "game/object/uOma00b_LaserArea.h"
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageFallLift.h"
+#include "tools/stage/StageLaserTrap.h"
 #include "tools/stage/StageObjects.h"
 #include "tools/stage/StageSetPieces.h"
 #include "tools/stage/StageWriter.h"
@@ -31,6 +39,11 @@ TEST(StageSetPieces, RowsGoInAtTheirSetNumbersBehindEmptyEntriesAndATakenNumberI
   EXPECT_FALSE(stagetool::addAtSetNo(&list, 6, "uOm0947", new cSetInfoCoord));
   EXPECT_FALSE(stagetool::addAtSetNo(&list, 2, "uOm0947", new cSetInfoCoord));
   EXPECT_FALSE(stagetool::addAtSetNo(&list, -1, "uOm0947", new cSetInfoCoord));
+  EXPECT_EQ(list.getSetInfoCount(), 7u);
+  // An empty entry of the padding takes a row of another piece.
+  ASSERT_TRUE(stagetool::addAtSetNo(&list, 4, "uOm08e9_S303Elev", new cSetInfoCoord));
+  ASSERT_NE(list.getSetInfo(4), nullptr);
+  EXPECT_STREQ(list.getSetInfo(4)->mUnitClass.getText(), "uOm08e9_S303Elev");
   EXPECT_EQ(list.getSetInfoCount(), 7u);
 }
 
@@ -74,10 +87,13 @@ TEST(StageSetPieces, StageThreeHundredThreesFirstListHoldsThePuzzleAtItsSetNumbe
     const stagetool::SetPieceRow* row = nullptr;
     for (const stagetool::SetPieceRow& r : stagetool::kLaserStageRows)
       if (u32(r.mSetNo) == n) row = &r;
+    // The falling elevators share the list, their numbers among the puzzle's.
+    for (const stagetool::SetPieceRow& r : stagetool::kFallLiftRows)
+      if (u32(r.mSetNo) == n) row = &r;
     ASSERT_NE(row, nullptr) << "a row at set " << n << " the table does not hold";
     EXPECT_STREQ(entry->mUnitClass.getText(), row->mRow.mClass) << n;
   }
-  EXPECT_EQ(placed, std::size(stagetool::kLaserStageRows));
+  EXPECT_EQ(placed, std::size(stagetool::kLaserStageRows) + std::size(stagetool::kFallLiftRows));
   const std::unique_ptr<rLayout> other = objectsOf(stagetool::kSecondStage);
   ASSERT_NE(other, nullptr);
   for (u32 n = 0; n < other->getSetInfoCount(); ++n) {
@@ -85,6 +101,51 @@ TEST(StageSetPieces, StageThreeHundredThreesFirstListHoldsThePuzzleAtItsSetNumbe
       EXPECT_STRNE(entry->mUnitClass.getText(), "uOm092d") << "stage 114 took the puzzle's mirror";
     }
   }
+}
+
+// Stage 302's copy: list 63 (the path's stage-room code 3, 03) holds
+// the six traps at their set numbers, each record with its zone box, its
+// three-point path, sleep and projector; the saved list is a seed of the
+// lot fuzz target and reads back the same.
+TEST(StageSetPieces, StageThreeHundredTwosTrapListHoldsTheCorridorsTrapsAndIsALotFuzzSeed) {
+  std::vector<std::unique_ptr<rLayout>> lists = stagetool::setPieceLists(stagetool::kLaserTrapStage);
+  ASSERT_EQ(lists.size(), 1u);
+  rLayout& list = *lists[0];
+  EXPECT_EQ(stagetool::forStage(list.getPath(), stagetool::kLaserTrapStage), "stage\\s302\\scr\\s302_id303");
+  EXPECT_TRUE(stagetool::setPieceLists(stagetool::kLaserStage).empty()) << "stage 303's pieces are all in list 0";
+  ZeMemoryStream out;
+  ASSERT_TRUE(list.save(&out));
+  std::vector<u8> bytes = writtenBytes(out);
+  const std::string file = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/rLayout/s302_id303.lot";
+  if (std::getenv("GW_WRITE_SEEDS"))
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ifstream seed(file, std::ios::binary);
+  EXPECT_EQ(std::vector<u8>((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>()), bytes);
+
+  ZeMemoryStream in(bytes.data(), u32(bytes.size()), ZeMemoryStream::kReadable);
+  rLayout back;
+  ASSERT_TRUE(back.load(&in));
+  u32 traps = 0;
+  for (const stagetool::SetPieceRow& row : stagetool::kLaserTrapRows) {
+    SCOPED_TRACE(row.mName);
+    const rLayout::SetInfo* entry = back.getSetInfo(u32(row.mSetNo));
+    ASSERT_TRUE(entry && entry->mpInfo);
+    EXPECT_STREQ(entry->mUnitClass.getText(), "uOma00b_LaserArea");
+    const auto* record = entry->mpInfo->castTo<cSetInfoOmLaserArea>();
+    ASSERT_NE(record, nullptr);
+    ++traps;
+    EXPECT_EQ(record->mPosition, ZeVector3(row.mRow.mPos[0], row.mRow.mPos[1], row.mRow.mPos[2]));
+    EXPECT_FLOAT_EQ(record->mSleepSec, stagetool::kLaserTrapSleepSec);
+    EXPECT_EQ(record->mProjector, row.mRow.mPos[0] < 0.0f ? 0 : 1);
+    ASSERT_EQ(record->mPosList.mLength, 3u);
+    const auto* last = record->mPosList.at(2) ? record->mPosList.at(2)->castTo<uOma00b_LaserArea::Pos>() : nullptr;
+    ASSERT_NE(last, nullptr);
+    EXPECT_FLOAT_EQ(last->mSec, 2.5f);
+    const AHShapeBoxRotate* box = record->getBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FLOAT_EQ(box->getCorner(1).x - box->getCorner(0).x, 2.0f * stagetool::kLaserTrapZoneHalf);
+  }
+  EXPECT_EQ(traps, 6u);
 }
 
 }  // namespace

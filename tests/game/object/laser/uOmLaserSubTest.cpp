@@ -6,8 +6,17 @@
 
 #include "game/flow/stage/aS303.h"
 #include "game/flow/stage/aStageScript.h"
+#include "game/object/elevator/uOm08e9_S303Elev.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "tests/game/object/laser/LaserTestSupport.h"
+
+// The falling elevator without its files.
+class tFallLift : public uOm08e9_S303Elev {
+  ZE_DTI_DECLARE(tFallLift)
+public:
+  u32 getResourceCount() override { return 0; }
+};
+ZE_DTI_DEFINE(tFallLift, uOm08e9_S303Elev, 0, 0x7F08b081u)
 
 namespace {
 
@@ -204,6 +213,24 @@ TEST_F(LaserPiece, Stage303HoldsItsFlagsWhileThePiecesAreLit) {
     EXPECT_EQ(listed(effect), 0u) << "killed while dark";
   }
   EXPECT_EQ(std::size(aS303::kPieceFlag), 7u);
+}
+
+// The stage arms its falling elevators: sets 6, 7 and 8 take variants 0,
+// 1 and 2 and the flags of targets 13, 14 and 15 (64, 65, 66).
+TEST_F(LaserPiece, Stage303ArmsItsFallingElevators) {
+  aS303 stage;
+  tFallLift* lifts[aS303::kElevatorNum];
+  for (s32 n = 0; n < aS303::kElevatorNum; ++n) {
+    lifts[n] = &make<tFallLift>(ZeVector3(1000.0f + 300.0f * f32(n), 300, 1000));
+    lifts[n]->mSetGroup = aS303::kRoomA * 20 + aS303::kRoomB;
+    lifts[n]->mSetNo = aS303::kElevatorSet[n];
+  }
+  sObjModel::get()->update();
+  stage.armElevators();
+  for (s32 n = 0; n < aS303::kElevatorNum; ++n) {
+    EXPECT_EQ(lifts[n]->mFallVariant, n);
+    EXPECT_EQ(lifts[n]->mTriggerFlag, s32(64 + n));
+  }
 }
 
 }  // namespace
