@@ -34,7 +34,8 @@ ZE_DTI_DEFINE(uOm092e_LaserBlock::cActPlKick, uOm092e_LaserBlock::cActPlBase, 0,
 namespace laserblock {
 
 using LaserBlockUnit = uOm092e_LaserBlock;
-constexpr u32 kLocal = uPawn::kNetFlagLocal, kShared = 0;
+// Named apart: the unity batches put other files' own kLocal beside these.
+constexpr u32 kBlockNetLocal = uPawn::kNetFlagLocal, kBlockNetShared = 0;
 
 const uPawn::ActionRow kBlockRows[LaserBlockUnit::kActionNum] = {
     {&LaserBlockUnit::cActWait::DTI, 0},
@@ -94,7 +95,7 @@ void uOm092e_LaserBlock::init() {
   // The zones take the block's place and turn once, as they are made: a
   // placed block is made before its placement applies, so they are made
   // by its first wait, which runs once it stands where it is placed.
-  requestAction(kActWait, kLocal, nullptr, -1, 0);
+  requestAction(kActWait, kBlockNetLocal, nullptr, -1, 0);
 }
 
 void uOm092e_LaserBlock::createKickZones() {
@@ -144,9 +145,9 @@ void uOm092e_LaserBlock::onRequest2(s32 player, s32 type, s32 side) {
   uPlayer* p = coopobject::playerOf(player);
   if (type == kReqKick) {
     mFallSide = side;
-    requestAction(kActReady, kShared, p, -1, 0);
+    requestAction(kActReady, kBlockNetShared, p, -1, 0);
   } else {
-    p->requestAction(0, kLocal, nullptr, -1, 0);
+    p->requestAction(0, kBlockNetLocal, nullptr, -1, 0);
   }
 }
 
@@ -199,7 +200,7 @@ void uOm092e_LaserBlock::cActReady::onStart(LaserBlockUnit& block) {
 
 void uOm092e_LaserBlock::cActReady::onMove(LaserBlockUnit& block) {
   const uPlayer* player = getPartnerPlayer();
-  if (!player || player->mActionNo != uPawn::kEventAction) block.requestAction(kActWait, kShared, nullptr, -1, 0);
+  if (!player || player->mActionNo != uPawn::kEventAction) block.requestAction(kActWait, kBlockNetShared, nullptr, -1, 0);
 }
 
 void uOm092e_LaserBlock::cActFall::onStart(LaserBlockUnit& block) {
@@ -236,7 +237,7 @@ void uOm092e_LaserBlock::cActFall::onMove(LaserBlockUnit& block) {
     case 2:
       block.mHit.enableAttackNode(0, true, kFallAttackValue, s32(kFallHitParam));
       if (block.mMotion[0].mState & uModel::Motion::kStateReachedEnd) {
-        block.requestAction(kActFallen, kShared, nullptr, -1, 0);
+        block.requestAction(kActFallen, kBlockNetShared, nullptr, -1, 0);
         step() = 3;
       }
       break;
@@ -346,13 +347,13 @@ s32 uOm092e_LaserBlock::cActPlKick::onEventMove(uPlayer& player, LaserBlockUnit&
     }
     case 2:
       if (player.mMotion[0].mSequence[0] & kKickEventBit) {
-        block.requestAction(kActFall, kShared, &player, -1, 0);
+        block.requestAction(kActFall, kBlockNetShared, &player, -1, 0);
         step() = 3;
       }
       break;
     case 3:
       if (player.mMotion[0].mState & uModel::Motion::kStateReachedEnd) {
-        player.requestAction(0, kShared, nullptr, -1, 0);
+        player.requestAction(0, kBlockNetShared, nullptr, -1, 0);
         step() = 4;
       }
       break;
