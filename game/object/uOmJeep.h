@@ -225,7 +225,6 @@ public:
     uOmJeep* jeep() const;
     uWpGunEmpJeep* seatGun() const;
     cUnitHandle mpPlayer, mpJeep;
-    u8 mStep[4] = {};
   };
   class cActPlActBtn : public cActPlBase {
     ZE_DTI_DECLARE(cActPlActBtn)
@@ -295,7 +294,6 @@ public:
     // 2 turned round.
     void startScene(u32 motion1, u32 motion2, u16 attr);
     cUnitHandle mpJeep, mpGun;
-    u8 mStep[4] = {};
   };
   class cActWepDmgFire : public cActWepBase {
     ZE_DTI_DECLARE(cActWepDmgFire)
@@ -379,7 +377,6 @@ class cOmJeepAction : public cAction {
 public:
   void start() override;
   uOmJeep* jeep();
-  u8 mStep[4] = {};
   uOmJeep* mpJeep = nullptr;
 };
 #define GW_JEEP_ACTION(Name, Members)                         \

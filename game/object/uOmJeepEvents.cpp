@@ -168,7 +168,7 @@ s32 uOmJeep::cActPlActBtn::eventMove() {
   uOmJeep* j = jeep();
   const u8 answer = j->getAnswer(slotOf(*p));
   if (mWindow > 0.0f) {
-    mWindow -= p->getActionStep();
+    mWindow -= j->getObjectStep();
     if (answer == kAnswerPressed || answer == kAnswerMissed) {
       removePrompt();
       mStep[0] = 1;
@@ -281,7 +281,7 @@ s32 uOmJeep::cActPlDead::eventMove() {
   if (base != kStateRunning) return base;
   uPlayer* p = player();
   if (mTimer > 0.0f) {
-    mTimer -= p->getActionStep();
+    mTimer -= jeep()->getObjectStep();
     return kStateRunning;
   }
   if (mStep[0]) return kStateRunning;
@@ -313,7 +313,7 @@ s32 uOmJeep::cActPlDeadFall::eventMove() {
   uPlayer* p = player();
   p->mMotion[0].mSpeed = jeep()->mMotion[0].mSpeed;
   if (mTimer > 0.0f) {
-    mTimer -= p->getActionStep();
+    mTimer -= jeep()->getObjectStep();
     return kStateRunning;
   }
   if (mStep[0]) return kStateRunning;

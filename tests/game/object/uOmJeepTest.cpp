@@ -375,4 +375,55 @@ TEST_F(Jeep, TheStageActsAskTheStagesJeepForTheirActions) {
   j->clearActions();
 }
 
+// The players' event actions, stepped as each player steps its actions.
+TEST_F(Jeep, APromptWindowEndingWithoutAnAnswerSendsTheMissAndAPressEndsItAtOnce) {
+  aS109 stage;
+  uOmJeep& j = jeep(&stage);
+  uPlayer* p0 = player(0);
+  uPlayer* p1 = player(1);
+  for (uPlayer* p : {p0, p1}) ASSERT_TRUE(p->startEventAction(&uOmJeep::cActPlActBtn::DTI, &j, 6, 0));
+  p0->stepAction();
+  p1->stepAction();
+  j.onRequest(1, 0, 0);  // player 1 presses
+  p1->stepAction();
+  auto* pressed = static_cast<cEventAct*>(p1->getRunningAction());
+  ASSERT_NE(pressed, nullptr);
+  EXPECT_EQ(pressed->mState, cEventAct::kStateFinished) << "the press ends the prompt";
+  for (s32 frame = 0; frame < 59; ++frame) p0->stepAction();
+  EXPECT_EQ(j.getAnswer(0), uOmJeep::kAnswerNone) << "2.0 s of window at 30 frames a second";
+  for (s32 frame = 0; frame < 3; ++frame) p0->stepAction();
+  EXPECT_EQ(j.getAnswer(0), uOmJeep::kAnswerMissed);
+  EXPECT_EQ(j.getAnswer(1), uOmJeep::kAnswerPressed);
+  p0->clearActions();
+  p1->clearActions();
+}
+
+TEST_F(Jeep, TheDeathKillsOnlyThisMachinesPadPlayersAndARideWithoutAGunWaits) {
+  aS103 other;
+  uOmJeep& j = jeep(&other);
+  uPlayer* pad = player(0);
+  uPlayer* partner = player(1, uPlayer::kControlComputer);
+  for (uPlayer* p : {pad, partner}) ASSERT_TRUE(p->startEventAction(&uOmJeep::cActPlDead::DTI, &j, 0, 0));
+  for (s32 frame = 0; frame < 6; ++frame) {
+    pad->stepAction();
+    partner->stepAction();
+  }
+  EXPECT_EQ(pad->mLife, 0);
+  EXPECT_EQ(partner->mLife, 1000);
+  pad->clearActions();
+  partner->clearActions();
+
+  uPlayer* rider = player(2);
+  rider->mBodyType = 1;
+  EXPECT_EQ(uOmJeep::seatOf(*rider), 1);
+  j.mpGun[1].clear();
+  ASSERT_TRUE(rider->startEventAction(&uOmJeep::cActPlRide::DTI, &j, 0, 0));
+  for (s32 frame = 0; frame < 3; ++frame) rider->stepAction();
+  auto* ride = static_cast<uOmJeep::cActPlRide*>(rider->getRunningAction());
+  ASSERT_NE(ride, nullptr);
+  EXPECT_TRUE(rider->isEventActionOf(&uOmJeep::cActPlRide::DTI));
+  EXPECT_EQ(ride->mStep[0], 0) << "no gun on seat 1: the ride waits in its first step";
+  rider->clearActions();
+}
+
 }  // namespace
