@@ -95,6 +95,35 @@ using namespace jeep_unit;
 
 // ---- The parts' records.
 
+namespace jeep_unit {
+// A part loads its files and takes the object base's one action.
+void initPart(uObjModel& part) {
+  part.loadResources(part.getResourceTable(), part.getResourceCount());
+  part.buildActionTable(part.getActionTable(), part.getActionCount());
+}
+}  // namespace jeep_unit
+
+void uOmJeepRail::init() {
+  uObjModel::init();
+  initPart(*this);
+}
+void uOmJeepRoof::init() {
+  uObjModel::init();
+  initPart(*this);
+}
+void uOmJeepCover::init() {
+  uObjModel::init();
+  initPart(*this);
+}
+void uOmJeepAntenna::init() {
+  uObjModel::init();
+  initPart(*this);
+}
+void uOmJeepDriver::init() {
+  uObjModel::init();
+  initPart(*this);
+}
+
 const uWork::ResourceRow* uOmJeepRail::getResourceTable() {
   static const ResourceRow kRows[] = {{"pawn\\om\\om001f\\model\\om001F", &rModel::DTI},
                                       {"pawn\\om\\om001f\\motion\\Om001f", &rMotionList::DTI}};
@@ -368,16 +397,20 @@ f32 uOmJeep::speedStep() const {
 }
 
 void uOmJeep::trackSpeed() {
+  // The world place: on the route the jeep's own place is its offset on
+  // the path model's joint.
+  ZeVector3 at;
+  copyPos(&at);
   const f32 dt = speedStep();
-  const f32 dx = mPos.x - mPrevPos.x, dz = mPos.z - mPrevPos.z;
+  const f32 dx = at.x - mPrevPos.x, dz = at.z - mPrevPos.z;
   mSpeed = dt > 0.0f ? std::sqrt(dx * dx + dz * dz) / dt : 0.0f;
-  mPrevPos = mPos;
+  mPrevPos = at;
 }
 
 void uOmJeep::step() {
   makeHuds();
   trackSpeed();
-  if (mpStage) mpStage->mJeepPos = mPos;
+  if (mpStage) mpStage->mJeepPos = mPrevPos;
   if (mpSoundEngine) {
     mpSoundEngine->mCtrlParam = std::fmin(mSpeed / kEngineSpeed, 1.0f);
     mpSoundEngine->move();

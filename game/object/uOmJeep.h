@@ -29,6 +29,7 @@ class uModel;
 class uOmJeepRail : public uObjModel {
   ZE_DTI_DECLARE(uOmJeepRail)
 public:
+  void init() override;
   const ResourceRow* getResourceTable() override;
   u32 getResourceCount() override { return 2; }
 };
@@ -42,6 +43,7 @@ public:
 class uOmJeepRoof : public uObjModel {
   ZE_DTI_DECLARE(uOmJeepRoof)
 public:
+  void init() override;
   void initRenderFlags() override;
 };
 class uOm131b : public uOmJeepRoof {
@@ -54,6 +56,7 @@ public:
 class uOmJeepCover : public uObjModel {
   ZE_DTI_DECLARE(uOmJeepCover)
 public:
+  void init() override;
   void initRenderFlags() override;
 };
 class uOm131c : public uOmJeepCover {
@@ -66,6 +69,7 @@ public:
 class uOmJeepAntenna : public uObjModel {
   ZE_DTI_DECLARE(uOmJeepAntenna)
 public:
+  void init() override;
   void initRenderFlags() override;
 };
 class uOm131d : public uOmJeepAntenna {
@@ -78,6 +82,7 @@ public:
 class uOmJeepDriver : public uObjModel {
   ZE_DTI_DECLARE(uOmJeepDriver)
 public:
+  void init() override;
   static constexpr u32 kKindId = 0x06d00300u;
   const ResourceRow* getResourceTable() override;
   u32 getResourceCount() override { return 1; }

@@ -6,6 +6,7 @@
 
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
+#include "tools/stage/StageJeep.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageWriter.h"
 
@@ -16,6 +17,7 @@ const std::vector<SetPiece>& setPieces() {
       {kStageNo, kLaserCornerGroup, {std::begin(kLaserCornerRows), std::end(kLaserCornerRows)}, &writeLaserCornerFiles},
       // Its files are the corner's: written once, by the row above.
       {kLaserStage, kLaserStageGroup, {std::begin(kLaserStageRows), std::end(kLaserStageRows)}, nullptr},
+      {kJeepStage, kJeepGroup, {std::begin(kJeepRows), std::end(kJeepRows)}, &writeJeepFiles},
   };
   return pieces;
 }

@@ -248,14 +248,17 @@ TEST_F(Jeep, AnswersComeFromRequestsAndAComputerPlayerAlwaysPasses) {
 
 TEST_F(Jeep, TheSpeedIsTheGroundMoveOverTheFrameTime) {
   uOmJeep& j = jeep();
-  j.mPos = ZeVector3(0, 0, 0);
-  j.trackSpeed();
-  j.mPos = ZeVector3(30, 500, 40);
-  j.trackSpeed();
+  const auto place = [&](const ZeVector3& p) {
+    j.mPos = p;
+    j.updateLocalMatrix();
+    j.updateWorldMatrix();
+    j.trackSpeed();
+  };
+  place(ZeVector3(0, 0, 0));
+  place(ZeVector3(30, 500, 40));
   EXPECT_FLOAT_EQ(j.mSpeed, 1500.0f);
   sFps::get()->mDeltaSec = 0.0f;
-  j.mPos = ZeVector3(60, 0, 80);
-  j.trackSpeed();
+  place(ZeVector3(60, 0, 80));
   EXPECT_EQ(j.mSpeed, 0.0f);
 }
 
