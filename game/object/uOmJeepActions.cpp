@@ -493,7 +493,7 @@ void cOmJeepAction_om_act_result::move() {
       gun->setAngle(ZeVector3(0, kActPi, 0));
     }
   });
-  j->enableDamageNode(1);
+  j->enableAllDamage(true);
   j->setMotion(0, 0, 0.0f, 0.0f, 1.0f, 0);
   for (s32 n = 0; n < 2; ++n)
     if (uObjModel* rail = j->getRail(n)) rail->setAngleY(0.0f);
@@ -753,7 +753,7 @@ void cOmJeepAction_om_act_ride::move() {
       }
     });
     j->setRideMode(1);
-    j->enableDamageNode(1);
+    j->enableAllDamage(true);
     gun2Rest(*j);
   } else if (mStep[0] == 1) {
     mStep[0] = 2;

@@ -72,6 +72,7 @@ struct Jeep : StageScriptWorld {
     record->mAttackerEntry = 7;
     return record;
   }
+  static uPlayer* uPlayerOf(s32 slot) { return sPlayer::get()->getPlayer(slot); }
   std::unique_ptr<uOmJeep> mpJeep;
 };
 
@@ -427,6 +428,45 @@ TEST_F(Jeep, TheDeathKillsOnlyThisMachinesPadPlayersAndARideWithoutAGunWaits) {
   EXPECT_TRUE(rider->isEventActionOf(&uOmJeep::cActPlRide::DTI));
   EXPECT_EQ(ride->mStep[0], 0) << "no gun on seat 1: the ride waits in its first step";
   rider->clearActions();
+}
+
+TEST_F(Jeep, ThePromptSceneMovesThePathModelsAndRaisesTheProgressAndARamDrivesOnAfterIt) {
+  aS109 stage;
+  player(0);
+  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 3400;
+  uOmJeep& j = jeep(&stage);
+  ASSERT_TRUE(j.requestAction(uOmJeep::kActBtn7, 0, nullptr, -1, 0));
+  j.stepAction();
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress, 3415);
+  EXPECT_TRUE(j.getRail(1)->mPos == ZeVector3(117400, 0, 52100));
+  EXPECT_TRUE(uPlayerOf(0)->isEventActionOf(&uOmJeep::cActPlActBtn::DTI));
+  sInfoMan::get()->getLiveGameInfo().mProgress.mProgress = 3500;
+  j.getAction(uOmJeep::kActBtn6)->start();
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress, 3500) << "only raised";
+
+  uOmJeep& rammed = jeep(&stage);
+  ASSERT_TRUE(rammed.requestAction(uOmJeep::kActTruck22, 0, nullptr, -1, 0));
+  rammed.stepAction();
+  rammed.stepAction();  // no ram motion: over at once
+  EXPECT_EQ(rammed.mActionNo, uOmJeep::kActDrive) << "back to driving";
+}
+
+TEST_F(Jeep, TheDeathSlowsTheJeepDownAndKillsThePlayersAfterTwoSeconds) {
+  aS109 stage;
+  uPlayer* p0 = player(0);
+  uOmJeep& j = jeep(&stage);
+  ASSERT_TRUE(j.requestAction(uOmJeep::kActDie, 0, nullptr, -1, 0));
+  j.stepAction();
+  EXPECT_TRUE(p0->isEventActionOf(&uOmJeep::cActPlDead::DTI));
+  for (s32 frame = 0; frame < 29; ++frame) j.stepAction();
+  EXPECT_NEAR(j.mMotion[0].mSpeed, 0.75f, 0.01f) << "a quarter slower after a second";
+  EXPECT_EQ(p0->mLife, 1000);
+  for (s32 frame = 0; frame < 32; ++frame) j.stepAction();
+  EXPECT_EQ(p0->mLife, 0) << "dead after the 2.0 s wait";
+  for (s32 frame = 0; frame < 62; ++frame) j.stepAction();
+  EXPECT_EQ(j.mMotion[0].mSpeed, 0.0f);
+  EXPECT_EQ(j.getRail(0)->mMotion[0].mSpeed, 0.0f);
+  p0->clearActions();
 }
 
 }  // namespace
