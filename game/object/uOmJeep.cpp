@@ -529,8 +529,15 @@ s32 uOmJeep::seatOf(const uPlayer& player) { return player.mBodyType ? 1 : 0; }
 // ---- Zones, target, ride mode, effects.
 
 s32 uOmJeep::findZone(const SCE_AH_LIST& list, const ZeVector3& point, f32 yaw) {
+  const AreaHitShape* const shapes[3] = {list.getShape(0), list.getShape(1), list.getShape(2)};
+  return findZoneIn(shapes, point, yaw);
+}
+
+s32 uOmJeep::findZoneIn(const AreaHitShape* const (&shapes)[3], const ZeVector3& point, f32 yaw) {
   for (u32 n = 0; n < 3; ++n)
-    if (const AreaHitShape* shape = list.getShape(n); shape && shape->checkAngle(yaw) && shape->isInside(point))
+    // The angle window only where the zone has one: most zones have none.
+    if (const AreaHitShape* shape = shapes[n];
+        shape && (!shape->AngleFlag || shape->checkAngle(yaw)) && shape->isInside(point))
       return s32(n);
   return -1;
 }

@@ -23,6 +23,7 @@ class uPlayer;
 class uSoundEngine;
 class uWpGunEmpJeep;
 class SCE_AH_LIST;
+class AreaHitShape;
 class uModel;
 
 // The path model the jeep makes to play its route (invisible).
@@ -194,6 +195,8 @@ public:
   // prompt; on the host and on the route only.
   void checkButtonZones();
   static s32 findZone(const SCE_AH_LIST& list, const ZeVector3& point, f32 yaw);
+  // The same over the three zones' shapes (a null shape holds nothing).
+  static s32 findZoneIn(const AreaHitShape* const (&shapes)[3], const ZeVector3& point, f32 yaw);
   void trackSpeed();
   void startBurningCheck();
 

@@ -9,6 +9,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/stage/aStageRows.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/flow/system/cNoxMainState.h"
@@ -467,6 +468,32 @@ TEST_F(Jeep, TheDeathSlowsTheJeepDownAndKillsThePlayersAfterTwoSeconds) {
   EXPECT_EQ(j.mMotion[0].mSpeed, 0.0f);
   EXPECT_EQ(j.getRail(0)->mMotion[0].mSpeed, 0.0f);
   p0->clearActions();
+}
+
+TEST_F(Jeep, TheFirstButtonZoneHoldingTheJointWinsWithinItsAngleWindow) {
+  std::unique_ptr<AreaHitShape> boxes[3];
+  const AreaHitShape* shapes[3] = {};
+  const ZeVector3 centre[3] = {{0, 0, 0}, {300, 0, 0}, {5000, 0, 0}};
+  for (u32 n = 0; n < 3; ++n) {
+    boxes[n].reset(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
+    auto* box = static_cast<AHShapeBoxRotate*>(boxes[n].get());
+    const ZeVector3 corners[4] = {{-200, 0, 200}, {200, 0, 200}, {200, 0, -200}, {-200, 0, -200}};
+    for (u32 i = 0; i < 4; ++i) box->setCorner(corners[i], i);
+    box->mCtr = centre[n];
+    box->mHeight = 300.0f;
+    box->setAngle(ZeVector3(0, 0, 0));
+    shapes[n] = box;
+  }
+  EXPECT_EQ(uOmJeep::findZoneIn(shapes, ZeVector3(150, 50, 0), 0.0f), 0) << "in both: the first wins";
+  EXPECT_EQ(uOmJeep::findZoneIn(shapes, ZeVector3(450, 50, 0), 0.0f), 1);
+  EXPECT_EQ(uOmJeep::findZoneIn(shapes, ZeVector3(2000, 50, 0), 0.0f), -1);
+  boxes[0]->AngleFlag = true;
+  boxes[0]->CheckAngle = 3.0f;
+  boxes[0]->CheckRange = 1.0f;
+  EXPECT_EQ(uOmJeep::findZoneIn(shapes, ZeVector3(150, 50, 0), 0.0f), 1) << "facing out of zone 0's window";
+  EXPECT_EQ(uOmJeep::findZoneIn(shapes, ZeVector3(150, 50, 0), 3.0f), 0);
+  const AreaHitShape* none[3] = {};
+  EXPECT_EQ(uOmJeep::findZoneIn(none, ZeVector3(0, 0, 0), 0.0f), -1);
 }
 
 }  // namespace
