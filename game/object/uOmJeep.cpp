@@ -332,11 +332,13 @@ void uOmJeep::destroy() {
       if (sItem* items = sItem::get()) items->remove(gun);
     handle.clear();
   }
-  for (cUnitRef<uIdCockpit01>& ref : mpHud)
+  for (cUnitRef<uIdCockpit01>& ref : mpHud) {
     if (uIdCockpit01* hud = ref.get()) {
       hud->setFix(false);
       hud->kill();
     }
+    ref = nullptr;
+  }
   if (mpSoundEngine) {
     mpSoundEngine->stopResourceCurve();
     delete mpSoundEngine;

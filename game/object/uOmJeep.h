@@ -137,8 +137,10 @@ public:
   // route), then the parts, guns, engine and life.
   void takeStageArea(aStageBase* stage);
   void setUpParts();
-  // The hook before deletion: removes the parts, guns and HUDs it made.
+  // The hook before deletion: removes the parts, guns and HUDs it made
+  // (once; the destructor runs it for a jeep no manager deleted).
   void destroy();
+  void preDelete() override { destroy(); }
   const ResourceRow* getResourceTable() override;
   u32 getResourceCount() override { return 8; }
   const ActionRow* getActionTable() override;
