@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
@@ -18,6 +19,7 @@
 #include "game/view/camera/sNoxCamera.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
+#include "game/view/sound/sNoxSound.h"
 #include "render/model/uModel.h"
 
 ZE_DTI_DEFINE_NOINSTANCE(cOmJeepAction, cAction, 0, 0)
@@ -135,6 +137,11 @@ void spawnStageEffect(u32 kind, u32 no) {
   key.mWord[sNoxEffect::EffectKey::kIdLow] = 109;
   key.mWord[sNoxEffect::EffectKey::kNo] = no;
   effects->spawnById(key, ZeVector3(0, 0, 0));
+}
+// A sound of the stage's own request set, played on the jeep.
+void playStageSe(uOmJeep& jeep, s32 no) {
+  cResource* requests = jeep.mpStage ? jeep.mpStage->getStageSe() : nullptr;
+  if (sNoxSound* sound = requests ? sNoxSound::get() : nullptr) sound->playSe(requests, no, &jeep);
 }
 void vibrateAll(s32 no) {
   forPlayers([&](uPlayer& p, s32) { p.requestVibration(no, 1); });
@@ -527,11 +534,14 @@ void cOmJeepAction_om_act_ev_00::start() {
       cameras->pushViewState();
       cameras->setFocusPlayer(n);
     }
+    if (cGameSys* sys = sInfoMan::env().mpGameSys) sys->setSceneState(7, true);
   });
+  if (sNoxSound* sound = sNoxSound::get()) sound->setModeCameraDemo();
   j->setRideMode(0);
   j->playEngineCurve();
   mEffect = j->spawnEffect(1);
   j->playStream(20);
+  playStageSe(*j, 26);
   spawnStageEffect(1, 4);
   if (!j->mEffect[uOmJeep::kEffectStage])
     if (sNoxEffect* effects = sNoxEffect::get()) {
@@ -560,6 +570,7 @@ void cOmJeepAction_om_act_ev_00::move() {
   if (!mStep[1] && uOmJeep::isRouteStage() && jeepFlag(51)) {
     mStep[1] = 1;
     j->fadeStream(20);
+    playStageSe(*j, 28);
   }
 }
 void cOmJeepAction_om_act_ev_00::end() {
@@ -710,7 +721,11 @@ void cOmJeepAction_om_act_dead_fall::move() {
     }
     if (uObjModel* antenna = j->getAntenna()) antenna->setMotion(0, kActList15 | 183, 0.0f, 0.0f, 1.0f, 4);
     railsMotion(*j, kActList15 | 134, 2.0f, 0.0f, 4);
-    if (sNoxCamera* cameras = sNoxCamera::get()) cameras->setLayoutRequest(1, 0);
+    if (cGameSys* sys = sInfoMan::env().mpGameSys; sys && (sys->getSceneState() != 0 || sys->getSlotState(0) != 0)) {
+      sys->setSceneState(0, false);
+      sys->setSlotState(0, 0);
+      if (sNoxCamera* cameras = sNoxCamera::get()) cameras->setLayoutRequest(1, 0);
+    }
     if (cNoxMainState* main = cNoxMainState::get()) main->setStatusFlag(kStatusRouteCamera);
     j->playStream(33);
     return;

@@ -496,4 +496,18 @@ TEST_F(Jeep, TheFirstButtonZoneHoldingTheJointWinsWithinItsAngleWindow) {
   EXPECT_EQ(uOmJeep::findZoneIn(none, ZeVector3(0, 0, 0), 0.0f), -1);
 }
 
+TEST_F(Jeep, TheFallMovesThePathModelsToTheCliffAndPushesTheFallOntoThePlayers) {
+  aS109 stage;
+  uPlayer* p0 = player(0);
+  uOmJeep& j = jeep(&stage);
+  ASSERT_TRUE(j.requestAction(uOmJeep::kActDeadFall, 0, nullptr, -1, 0));
+  j.stepAction();
+  EXPECT_TRUE(p0->isEventActionOf(&uOmJeep::cActPlDeadFall::DTI));
+  EXPECT_FALSE(j.mHit.anyDamageNodeEnabled());
+  for (s32 n = 0; n < 2; ++n) EXPECT_TRUE(j.getRail(n)->mPos == ZeVector3(100570.93f, 0, 219790.61f));
+  EXPECT_TRUE(cNoxMainState::get()->getStatusFlag() & 0x200u);
+  cNoxMainState::get()->clearStatusFlag(0x200u);
+  p0->clearActions();
+}
+
 }  // namespace
