@@ -3,6 +3,13 @@
 
 #include <cmath>
 
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/resource/rScenario.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/flow/script/scenario/cScenarioArgKinds.h"
+#include "game/flow/script/scenario/cScenarioParam.h"
 #include "game/object/uOmJeep.h"
 #include "tools/formats/MotionWriter.h"
 #include "tools/model/HeldModels.h"
@@ -67,6 +74,32 @@ std::vector<u8> jeepRouteMotionList() {
     motions.push_back(std::move(m));
   }
   return motionWriter::buildLmt(motions);
+}
+
+std::vector<u8> jeepScenarioList() {
+  rScenario list;
+  for (u32 n = 0; n < 3; ++n) {
+    auto* box = new AHShapeBoxRotate;
+    const f32 h = kJeepZoneHalf;
+    const ZeVector3 corners[4] = {{-h, 0, h}, {h, 0, h}, {h, 0, -h}, {-h, 0, -h}};
+    for (u32 i = 0; i < 4; ++i) box->setCorner(corners[i], i);
+    box->mCtr = ZeVector3(kJeepZones[n][0], 0.0f, kJeepZones[n][1]);
+    box->mHeight = 300.0f;
+    box->setAngle(ZeVector3(0, 0, 0));
+    box->Name = "jeepButton";
+    auto* flag = new cScenarioArg_Flag;
+    flag->mFlagNo = kJeepZoneFlag + n;
+    auto* record = new cScenarioData;
+    record->mpParam = new cScenarioParam;
+    record->mpParam->mTaskType = 4;
+    record->mpParam->mBootType = 3;
+    record->mpShape = box;
+    record->mpArg = flag;
+    list.addRecord(record);
+  }
+  ZeMemoryStream stream;
+  if (!list.save(&stream)) return {};
+  return writtenBytes(stream);
 }
 
 bool writeJeepFiles(const std::string& root) {

@@ -30,6 +30,14 @@ std::vector<u8> jeepRouteMotionList();
 // Where the loop has the jeep at a frame of the loop, in the yard.
 void jeepLoopPoint(f32 frame, f32* x, f32* z);
 
+// Stage 109's scenario list 0: the jeep's three button zones, upright
+// boxes on the loop (entry n asks for prompt 6 + n as joint 0 of the jeep
+// enters it), each raising game flag kJeepZoneFlag + n.
+constexpr f32 kJeepZoneHalf = 60.0f;
+constexpr f32 kJeepZones[3][2] = {{-600.0f, -1100.0f}, {300.0f, -1200.0f}, {1100.0f, -700.0f}};
+constexpr u32 kJeepZoneFlag = 90;
+std::vector<u8> jeepScenarioList();
+
 bool writeJeepFiles(const std::string& root);
 
 }  // namespace stagetool

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmJeep.h"
@@ -59,6 +60,13 @@ TEST_F(JeepGl, TheJeepDrivesItsRouteRoundTheYard) {
   EXPECT_GT(changed, 500u) << "the jeep's pixels did not move";
   EXPECT_LT(changed, first.size() / 3 / 5) << "the view itself moved";
   EXPECT_GT((ahead - p0).length(), 100.0f) << "the aim point leads the jeep by path model 2's head start";
+
+  // Driving on, joint 0 enters the first button zone: the prompt, then (no
+  // player missed; the scenes have no motions here) the passed result and
+  // the route's next segment with the progress raised.
+  ASSERT_TRUE(framesUntil(600, [&] { return jeep->mActionNo == uOmJeep::kActBtn6; })) << "no prompt at zone 0";
+  ASSERT_TRUE(framesUntil(30, [&] { return jeep->mActionNo == uOmJeep::kActRoute1; })) << "action " << jeep->mActionNo;
+  EXPECT_GE(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress, 3410);
 }
 
 }  // namespace
