@@ -20,6 +20,7 @@
 #include "game/object/uOmCrouch.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmHourGlass.h"
+#include "game/object/uOmJeep.h"
 #include "game/object/uOmDive.h"
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmLadder.h"
@@ -38,7 +39,7 @@ using namespace fuzzcoop;
 // The picks past the table's families: a single door and a double door;
 // then the window, the crouch spot and the wall spot, set up in their init.
 constexpr u8 kPickSingleDoor = 15, kPickDoubleDoor = 16, kPickWindow = 17, kPickCrouch = 18, kPickWallStick = 19,
-             kPickNum = 20;
+             kPickJeep = 20, kPickNum = 21;
 
 // A family of the usual reservation rule: the asking player's bit into a
 // free entry grants the use (action 1 with the player as partner), any
@@ -83,10 +84,11 @@ uObjModel* makeObject(u8 pick) {
   const u8 kind = u8(pick % kPickNum);
   const bool door = kind == kPickSingleDoor || kind == kPickDoubleDoor;
   ZeDTI* const spots[] = {&uOm1103::DTI, &uOmCrouch::DTI, &uOmWallStick::DTI};
-  static_assert(std::size(spots) == kPickNum - kPickWindow && kPickCrouch == kPickWindow + 1 &&
+  static_assert(std::size(spots) == kPickJeep - kPickWindow && kPickCrouch == kPickWindow + 1 &&
                 kPickWallStick == kPickCrouch + 1);
-  const bool spot = kind >= kPickWindow;
-  ZeDTI* record = door ? &uOm1003::DTI : spot ? spots[kind - kPickWindow] : records[kind];
+  const bool jeep = kind == kPickJeep;
+  const bool spot = kind >= kPickWindow && !jeep;
+  ZeDTI* record = jeep ? &uOm1304::DTI : door ? &uOm1003::DTI : spot ? spots[kind - kPickWindow] : records[kind];
   auto* object = static_cast<uObjModel*>(objects->create(record, sObjModel::kMoveLine, true, 1));
   if (!object) return nullptr;
   if (uOmDoor* leaf = object->castTo<uOmDoor>()) {
@@ -115,6 +117,9 @@ uObjModel* makeObject(u8 pick) {
   object->setState(cUnit::kStateActive);
   if (!object->getActionTableNum()) object->buildActionTable(object->getActionTable(), object->getActionCount());
   if (kind < kInitKinds) object->setupObject();
+  // The jeep without its files, in its first prompt: the answers decide
+  // its result, which runs on into the route.
+  if (jeep) object->requestAction(uOmJeep::kActBtn6, 0, nullptr, -1, 0);
   return object;
 }
 
@@ -159,6 +164,9 @@ fuzz::Seeds requestSeeds() {
   seeds.emplace_back("crouch.req", std::vector<u8>{18, 0, 0, 0, 0, 1, 0, 0x85, 0, 1, 0, 9, 0});
   // The wall spot: a stick, a second player's stick, the release, bad kinds.
   seeds.emplace_back("wallstick.req", std::vector<u8>{19, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0x80, 200, 5, 0x7f, 0, 0});
+  // The jeep: answers of players 0-7 (a press, a miss, a late miss, slots
+  // past the seats), kinds past the two.
+  seeds.emplace_back("jeep-answers.req", std::vector<u8>{20, 0, 0, 0, 1, 1, 0, 0, 1, 0, 5, 0, 0, 7, 1, 0, 3, 9, 0});
   return seeds;
 }
 
@@ -179,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uOmElevator* lift = object->castTo<uOmElevator>();
   uOmLadder* ladder = object->castTo<uOmLadder>();
   uOmWindow* window = object->castTo<uOmWindow>();
+  uOmJeep* jeep = object->castTo<uOmJeep>();
   for (size_t i = 1; i + 3 <= size; i += 3) {
     const s32 slot = s32(data[i] & 0x7f);
     const s32 code = s32(data[i + 1]);
@@ -195,6 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     if (window && (window->mPromptNum < 0 || window->mPromptNum > 2 || window->mbBroken != (window->isBroken() ? 1 : 0)))
       __builtin_trap();
+    if (jeep)
+      for (u8 answer : jeep->mAnswer)
+        if (answer > uOmJeep::kAnswerMissed) __builtin_trap();
     if (object->mActionNo != uPawn::kEventAction && u32(object->mActionNo) >= object->getActionTableNum() &&
         object->getActionTableNum())
       __builtin_trap();

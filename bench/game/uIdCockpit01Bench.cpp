@@ -83,7 +83,7 @@ struct VehicleBenchWorld {
     arena.resize(kArenaBytes + 16);
     resource = new rLayoutSpr;
     layoutWriter::fill(resource, cockpitLayout::rows());
-    jeep = static_cast<uOmJeep*>(objects->create(&uOmJeep::DTI, sObjModel::kMoveLine, true, 1));
+    jeep = static_cast<uOmJeep*>(objects->create(&uOm1304::DTI, sObjModel::kMoveLine, true, 1));
     jeep->setState(cUnit::kStateActive);
     objects->update();
     jeep->mLife = jeep->mLifeMax = 1200;

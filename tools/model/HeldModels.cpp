@@ -1435,4 +1435,33 @@ modelWriter::Model fence() {
   return m;
 }
 
+modelWriter::Model jeep() {
+  const f32 l = kJeepHalfLength, w = kJeepHalfWidth, bed = kJeepBedHeight;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}},
+                                                          {1, 0, {-60, bed, 40}},
+                                                          {2, 0, {-60, bed, -40}},
+                                                          {21, 0, {-90, bed, -40}},
+                                                          {28, 0, {-90, bed, 40}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  std::vector<Piece> pieces = {{artMesh::box({0, 70, 0}, {l, 40, w}), kOlive},
+                               {artMesh::box({l - 60, 125, 0}, {40, 15, w - 6}), kOlive},
+                               {artMesh::box({l - 30, 150, 0}, {4, 30, w - 10}), kSteel},
+                               {artMesh::box({l + 2, 70, 0}, {4, 12, w - 20}), kBlack}};
+  for (const f32 x : {-l + 50, l - 50})
+    for (const f32 z : {-w, w}) pieces.push_back({artMesh::box({x, 30, z}, {30, 30, 12}), kBlack});
+  Mesh body = join(pieces);
+  artMesh::bindTo(&body, 0);
+  figureBuild::layOut(&model, {body});
+  return model;
+}
+
+modelWriter::Model jeepRail() {
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {1, 0, {0, 0, 0}}, {2, 1, {0, 0, 0}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh block = join({{artMesh::box({0, 60, 0}, {4, 4, 4}), kBlack}});
+  artMesh::bindTo(&block, 2);
+  figureBuild::layOut(&model, {block});
+  return model;
+}
+
 }  // namespace heldModels

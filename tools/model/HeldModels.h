@@ -385,5 +385,13 @@ modelWriter::Model boulder();
 constexpr u8 kFenceStandJoint = 2, kFenceFallJoint = 3;
 constexpr f32 kFenceHalfWidth = 100.0f, kFenceHeight = 180.0f, kFenceHalfDepth = 4.0f;
 modelWriter::Model fence();
+// The jeep (om1304): an olive body on joint 0 with its wheels, joints 1 and
+// 2 where the stage-111 riders sit, and the gun mounts 21 (gun 2) and 28
+// (gun 1) on its bed. Its long side runs along x.
+constexpr f32 kJeepHalfLength = 160.0f, kJeepHalfWidth = 80.0f, kJeepBedHeight = 110.0f;
+modelWriter::Model jeep();
+// The invisible path model that plays the jeep's route (om001f): joint 2
+// carries the jeep; a small dark block at the joint, inside the jeep.
+modelWriter::Model jeepRail();
 
 }  // namespace heldModels

@@ -11,6 +11,7 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageBoulderSlope.h"
 #include "tools/stage/StageFallingFence.h"
+#include "tools/stage/StageJeep.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageWallTissue.h"
@@ -36,6 +37,7 @@ const std::vector<SetPiece>& setPieces() {
        &laserTrapRecord},
       {kRiseLiftStage, kRiseLiftGroup, {std::begin(kRiseLiftRows), std::end(kRiseLiftRows)}, &writeRiseLiftFiles},
       {kFallLiftStage, kFallLiftGroup, {std::begin(kFallLiftRows), std::end(kFallLiftRows)}, &writeFallLiftFiles},
+      {kJeepStage, kJeepGroup, {std::begin(kJeepRows), std::end(kJeepRows)}, &writeJeepFiles},
   };
   return pieces;
 }

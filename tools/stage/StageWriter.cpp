@@ -108,6 +108,7 @@
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageEffects.h"
 #include "tools/stage/StageLightLinks.h"
+#include "tools/stage/StageJeep.h"
 #include "tools/stage/StageScenario.h"
 
 namespace stagetool {
@@ -975,6 +976,8 @@ std::vector<Entry> stageEntries(s32 stage) {
     add(kLinkList, "rLinkUnit", courtyardLinkList());
     add(kScreenHiding, "rScrHiding", courtyardScreenHiding());
     add(kStoryScenarioList, "rScenario", storyScenarioList());
+  } else if (stage == kJeepStage) {
+    add(kScenarioList, "rScenario", jeepScenarioList());
   } else {
     add(kScenarioList, "rScenario", scenarioList());
   }

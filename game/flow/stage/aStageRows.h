@@ -85,6 +85,13 @@ public:
   public:                                                             \
     s32 eventMove() override { return stageShellActMove(mState); }    \
   };
+// An act that asks the stage's jeep for one of its actions (uOmJeepActions.cpp).
+#define GW_STAGE_JEEP_ACT(Name)                                       \
+  class Name : public cStageAct {                                     \
+    ZE_DTI_DECLARE(Name)                                              \
+  public:                                                             \
+    s32 eventMove() override;                                         \
+  };
 #define GW_STAGE_PLAYER_ACT(Name, Parent)                             \
   class Name : public Parent {                                        \
     ZE_DTI_DECLARE(Name)                                              \
@@ -102,15 +109,17 @@ class aS109 : public aStageShell {
   ZE_DTI_DECLARE(aS109)
 public:
   aS109() : aStageShell(109) {}
-  GW_STAGE_ACT(cActJeepEv00)
-  GW_STAGE_ACT(cActJeepRideOn)
-  GW_STAGE_ACT(cActJeepEv01)
-  GW_STAGE_ACT(cActJeepRestart)
-  GW_STAGE_ACT(cActBarricadeBattleStart)
+  // Where the jeep is, written by the jeep every frame.
+  ZeVector3 mJeepPos{0, 0, 0};
+  GW_STAGE_JEEP_ACT(cActJeepEv00)
+  GW_STAGE_JEEP_ACT(cActJeepRideOn)
+  GW_STAGE_JEEP_ACT(cActJeepEv01)
+  GW_STAGE_JEEP_ACT(cActJeepRestart)
+  GW_STAGE_JEEP_ACT(cActBarricadeBattleStart)
   GW_STAGE_ACT(cActBarricadeBattleEnd)
   GW_STAGE_ACT(cActEvBikeAppear)
   GW_STAGE_ACT(cActEvJeepBikeAppear)
-  GW_STAGE_ACT(cActJeepContinue)
+  GW_STAGE_JEEP_ACT(cActJeepContinue)
   GW_STAGE_PLAYER_ACT(cActPlBase, aStagePlayerAct)
   GW_STAGE_PLAYER_ACT(cActEvPlBikeAppear, cActPlBase)
 };
@@ -118,7 +127,7 @@ class aS111 : public aStageShell {
   ZE_DTI_DECLARE(aS111)
 public:
   aS111() : aStageShell(111) {}
-  GW_STAGE_ACT(cActJeepRideOn)
+  GW_STAGE_JEEP_ACT(cActJeepRideOn)
 };
 class aS116 : public aStageShell {
   ZE_DTI_DECLARE(aS116)

@@ -99,6 +99,15 @@ void uWpGunEmpJeep::bindCamera(uPlayer* player) {
   bindCameraUser(player, set);
 }
 
+void uWpGunEmpJeep::setGunMode(s32 mode) {
+  requestAction(mode == 1 ? kActModeStand : kActModeRide, 0, nullptr, -1, 0);
+}
+
+void uWpGunEmpJeep::updateUser() {
+  const uPlayer* user = getUser();
+  if (user && user->getState() != kStateInit && user->getState() != kStateActive) mpUser.clear();
+}
+
 // ---- Frame and shots
 
 void uWpGunEmpJeep::aliveStart() {

@@ -42,6 +42,13 @@ public:
   void detachUser(uPlayer* player, bool silent);
   // The chase camera's offsets and field of view by stage, weapon and user.
   void bindCamera(uPlayer* player);
+  // The vehicle's use of the gun: mode 0 rides the vehicle (gun action 327),
+  // mode 1 stands alone (gun action 306). Named apart from the unit's
+  // routine setter, which every unit has.
+  static constexpr s32 kActModeRide = 327, kActModeStand = 306;
+  void setGunMode(s32 mode);
+  // Each frame of the vehicle: a user who left play or the gun lets it go.
+  void updateUser();
 
   // The bound camera's pitch input: the gun's up-aim weight, or its down-aim
   // weight negated while only that one is positive.

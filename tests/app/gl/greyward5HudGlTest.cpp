@@ -56,6 +56,14 @@ public:
 };
 ZE_DTI_DEFINE(tuHudGlPlayer, uPlayer, 0, 0x0103F300)
 
+// The jeep without its files: the demo tree's test stage holds no vehicle.
+class tHudJeep : public uOm1304 {
+  ZE_DTI_DECLARE(tHudJeep)
+public:
+  u32 getResourceCount() override { return 0; }
+};
+ZE_DTI_DEFINE(tHudJeep, uOm1304, 0, 0)
+
 namespace {
 
 
@@ -643,7 +651,7 @@ TEST_F(HudGl, TheVehicleHudShowsTheJeepsLifeInDangerTheWeaponAndTheAim) {
     if (e.EquipType == 1) e.EquipType = 0;
   cItem* hand = player->mItemManager.getEntry(cItemManager::kItemNum - 1);
   hand->Alive = true, hand->Id = 0x102, hand->Num = 10, hand->Max = 10, hand->SlotNo = 0, hand->EquipType = 1;
-  auto* jeep = static_cast<uOmJeep*>(sObjModel::get()->create(&uOmJeep::DTI, sObjModel::kMoveLine, true, 1));
+  auto* jeep = static_cast<uOmJeep*>(sObjModel::get()->create(&tHudJeep::DTI, sObjModel::kMoveLine, true, 1));
   ASSERT_NE(jeep, nullptr);
   jeep->mLife = 300;
   jeep->mLifeMax = 1200;

@@ -76,6 +76,17 @@ const Row kRows[] = {
     {"uOmPlPause", "uOmPlCopy", 0, 0x1},
     {"uOmdd10_Pl1_1", "uOmPlPause", 0x06dd1000, 0},
     {"uOmdd11_Pl1_2", "uOmPlPause", 0x06dd1001, 0},
+    {"uOmJeep", "uObjModel", 0, 0x1},
+    {"uOm1304", "uOmJeep", 0x06130400, 0},
+    {"uOmJeepRail", "uObjModel", 0, 0x1},
+    {"uOm001f", "uOmJeepRail", 0x06001f01, 0},
+    {"uOmJeepRoof", "uObjModel", 0, 0x1},
+    {"uOm131b", "uOmJeepRoof", 0x06131b00, 0},
+    {"uOmJeepCover", "uObjModel", 0, 0x1},
+    {"uOm131c", "uOmJeepCover", 0x06131c00, 0},
+    {"uOmJeepAntenna", "uObjModel", 0, 0x1},
+    {"uOm131d", "uOmJeepAntenna", 0x06131d00, 0},
+    {"uOmJeepDriver", "uObjModel", 0x06d00300, 0},
     // Made by a copy only: flag 0x2, no kind word.
     {"uOmPlCopy_Wep", "uObjModel", 0, 0x2},
 };

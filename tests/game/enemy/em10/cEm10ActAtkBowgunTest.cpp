@@ -215,7 +215,7 @@ TEST(JeepSearch, OnlyJeepEntriesOfTheWorkListAnswer) {
   ASSERT_NE(objects, nullptr);
   EXPECT_EQ(objects->findJeep(), nullptr);
   world.makeObject({0, 0, 0}, 10);
-  auto* jeep = static_cast<uOmJeep*>(objects->create(&uOmJeep::DTI, sObjModel::kMoveLine, true, 1));
+  auto* jeep = static_cast<uOmJeep*>(objects->create(&uOm1304::DTI, sObjModel::kMoveLine, true, 1));
   ASSERT_NE(jeep, nullptr);
   objects->update();
   const s32 n = objects->getWorkNum();

@@ -30,7 +30,7 @@ protected:
     mpGame->mInit = true;
     mpGame->setState(aGame::kStatePlay);
     mpPlayer = makePlayer(0);
-    mpJeep = static_cast<uOmJeep*>(mObjects->create(&uOmJeep::DTI, sObjModel::kMoveLine, true, 1));
+    mpJeep = static_cast<uOmJeep*>(mObjects->create(&uOm1304::DTI, sObjModel::kMoveLine, true, 1));
     ASSERT_NE(mpJeep, nullptr);
     mpJeep->setState(cUnit::kStateActive);
     mObjects->update();  // the jeep joins the work list
