@@ -11,7 +11,8 @@
 namespace effectdraw {
 
 // Particle block fields (offsets from the block's start).
-constexpr u32 kBlockDrawFlags = 4, kBlockVertexWord = 12, kBlockFadeOffset = 70, kBlockPlainChainWord = 80,
+constexpr u32 kBlockDrawFlags = 4, kBlockVertexWord = 12,
+              kBlockFadeOffset = uEffectVFR::ParticleField::kDistanceFadeAt, kBlockPlainChainWord = 80,
               kBlockAnchor = 96, kBlockChainWord = 368, kBlockWidthRamp = 372, kBlockWidthKnee = 373;
 // Draw flags of the block: the anchored quad writer, the moving run.
 constexpr u32 kFlagAnchored = 0x10000, kFlagMovingRun = 0x20000;

@@ -628,7 +628,7 @@ public:
   struct ParticleField {
     static constexpr u32 kPassBits = 0, kBlend = 1, kOptionByte = 2, kOption = 4, kTexture = 8, kPatternBase = 60,
                          kPatternCount = 61, kAxisCode = 62, kLightMode = 68, kSegmentCount = 368, kPointCount = 420,
-                         kPointShape = 422, kPointVariant = 423, kCounts17 = 418;
+                         kPointShape = 422, kPointVariant = 423, kCounts17 = 418, kDistanceFadeAt = 70;
     static constexpr u32 kMinSize = 424;
   };
   // Motion block fields: the flag byte (0x4, 0x8 follow the emitter, 0x10
