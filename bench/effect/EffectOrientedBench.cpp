@@ -22,6 +22,7 @@
 #include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/effect/EffectDrawTarget.h"
 #include "effect/QuadParam.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
@@ -37,29 +38,8 @@ constexpr u32 kQuads = 10000;
 constexpr u32 kCommandBytes = 144;
 constexpr u32 kArenaBytes = 8u << 20;
 
-// A batcher and one draw context begun on a camera looking down -z.
-struct DrawBench {
-  std::unique_ptr<sPrim> mpPrim = std::make_unique<sPrim>(kQuads * 16 + 16);
-  cTrans mTrans;
-  std::vector<u8> mArena = std::vector<u8>(kArenaBytes + 16);
-  alignas(16) u8 mVertices[256] = {};
-  u16 mIndices[16] = {};
-  sPrim::Context* mpBatch = nullptr;
-
-  sPrim::Context* begin() {
-    u8* arena = mArena.data() + (16 - reinterpret_cast<std::uintptr_t>(mArena.data()) % 16) % 16;
-    mTrans.beginFrame(arena, kArenaBytes, nullptr, mVertices, 0, sizeof(mVertices), nullptr, mIndices, 0, 16);
-    mTrans.beginScene(0, 0);
-    ZeMatrix proj;
-    ZeMatrix::makePerspective(proj, 1.0f, 10000.0f, 1.0f, 16.0f / 9.0f);
-    const s32 rect[4] = {0, 0, 1280, 720};
-    mTrans.setViewProjection(ZeMatrix::identity(), proj, rect);
-    mTrans.mpState->mPersScale = 1.0f;
-    mTrans.mpState->mPassFlags = cTrans::kPassOrdinary;
-    mpPrim->beginFrame();
-    mpBatch = mpPrim->begin(&mTrans, 8, this);
-    return mpBatch;
-  }
+struct DrawBench : EffectDrawTarget {
+  DrawBench() : EffectDrawTarget(kQuads * 16, kArenaBytes) {}
 };
 
 // One group of 10,000 oriented quads, each turned its own way, facing the

@@ -99,8 +99,9 @@ uEffectVFR::DrawRoutine uEffectVFR::getDrawRoutine(u32 drawType, bool interpolat
 }
 
 void uEffectVFR::drawGroup(cTrans* context, Group& group, f32 fade, void* viewRecord) {
-  (void)fade;  // the owner's fade reaches the routines with the pawn-faded draws
   const bool interpolate = isFractionPending();
+  if (const FadedDrawRoutine faded = fade >= 0.0f ? getFadedDrawRoutine(group.mDrawType, interpolate) : nullptr)
+    return (this->*faded)(context, group, viewRecord, fade);
   if (group.mDrawType == 30) {
     if (interpolate)
       drawCustomTypeLerp(context, group);

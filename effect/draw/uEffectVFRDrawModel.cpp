@@ -37,11 +37,15 @@ const rModel* modelOf(const uEffectVFR::Group& group) {
   return res && res->isKindOf(&rModel::DTI) ? static_cast<const rModel*>(res) : nullptr;
 }
 
-void drawModels(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded) {
+}  // namespace
+
+void drawModels(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded, f32 owner) {
   // A model without materials has nothing to draw with.
   const rModel* model = modelOf(group);
   if (!model || model->mMaterial.empty() || group.mParticleRoom < kCameraOffset + 4) return;
   DrawPass pass;
+  pass.mOwnerFade = owner;
+  pass.mbMeshFade = true;
   if (!pass.begin(unit, context, group, false, lerp, faded)) return;
   const ZeVector4& emitter = group.mMatrix.m[3];
   pass.mpBatch->bindEffectMaterial(const_cast<rModel*>(model), group.mTextureRef,
@@ -79,7 +83,10 @@ void drawModels(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, boo
     }
     u32 colour = p.mColour[a];
     if (lerp) uEffectVFR::lerpColorKeepAlpha(&colour, p.mColour[a], p.mColour[b], t);
-    if (pass.mpFade) colour = fadeAlpha(colour, fade);
+    if (pass.mpFade)
+      colour = fadeMeshAlpha(colour, fade, owner);
+    else if (owner != 1.0f)
+      colour = fadeAlpha(colour, owner);
     const u32 intensity = u32(truncInt((lerp ? mix(p.mValueKey[a], p.mValueKey[b], t) : p.mValueKey[a]) * 256.0f));
     f32 offset[2] = {kZeroOffset[0], kZeroOffset[1]};
     if (pass.mDrawFlags & kOwnTextureOffset) {
@@ -97,8 +104,6 @@ void drawModels(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, boo
                sPrim::Param{p.mDrawState[0], p.mDrawState[1]}, h->mPattern, 0.0f, offset);
   }
 }
-
-}  // namespace
 
 ModelDraw gModelDraw = drawPrimitive;
 

@@ -24,8 +24,11 @@ ZeVector3 keyVector(const f32 a[3], const f32 b[3], bool lerp, f32 t) {
   return lerp ? ZeVector3(mix(a[0], b[0], t), mix(a[1], b[1], t), mix(a[2], b[2], t)) : ZeVector3(a[0], a[1], a[2]);
 }
 
-void drawOriented(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded) {
+}  // namespace
+
+void drawOriented(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded, f32 owner) {
   DrawPass pass;
+  pass.mOwnerFade = owner;
   if (!pass.begin(unit, context, group, true, lerp, faded)) return;
   if (group.mParticleRoom < uEffectVFR::kQuadCornerScaleOffset + 16) return;
   f32 su = 0.0f, sv = 0.0f;
@@ -72,7 +75,7 @@ void drawOriented(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, b
                                   lerp ? mix(ka.mHeight, kb.mHeight, t) : ka.mHeight, su, sv, rect, source);
     u32 colour = p.mColour[a];
     if (lerp) uEffectVFR::lerpColor(&colour, p.mColour[a], p.mColour[b], t);
-    if (pass.mpFade) colour = fadeAlpha(colour, fade);
+    if (fade != 1.0f) colour = fadeAlpha(colour, fade);
     const u16 value = u16(truncInt((lerp ? mix(ka.mValue, kb.mValue, t) : ka.mValue) * 256.0f));
     for (QuadParam& c : corners) c.mColour = colour, c.mValue = value;
     if (cells == 0)
@@ -83,8 +86,6 @@ void drawOriented(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, b
                                       cells);
   }
 }
-
-}  // namespace
 
 }  // namespace effectdraw
 

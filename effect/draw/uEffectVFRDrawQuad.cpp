@@ -12,6 +12,7 @@
 
 #include "effect/QuadParam.h"
 #include "effect/draw/EffectDrawRecord.h"
+#include "effect/particle/EffectChain.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/resource/rEffectAnim.h"
 #include "effect/system/sEffectVFR.h"
@@ -133,7 +134,7 @@ f32 DrawPass::fadeAt(const ZeVector3& p, const ZeVector3& axis) const {
 bool DrawPass::skips(const uEffectVFR::ParticleHeader& p) const { return (p.mPoolIndex & mMask & 3) != 0; }
 
 bool DrawPass::particleFade(u8* record, const ZeVector3& drawn, f32* out) {
-  *out = 1.0f;
+  *out = mOwnerFade;
   if (!mpFade) return true;
   f32 f = mGroupFade;
   if (mpFade[0] & kFadePerParticle) {
@@ -145,6 +146,9 @@ bool DrawPass::particleFade(u8* record, const ZeVector3& drawn, f32* out) {
     const ZeVector3& b = s ? dir->mWorld0 : dir->mWorld1;
     f = fadeAt(drawn, mbLerp ? lerp3(a, b, mT) : a);
   }
+  // The sprites, points and quads skip on the product, the meshes on the
+  // distance fade alone.
+  if (!mbMeshFade) f *= mOwnerFade;
   if (f <= 0.0f) return false;
   if (mpFade[0] & kFadeOcclusion) {
     auto* occlusion = static_cast<ZeVector4*>(uEffectVFR::takeDrawRecord(mpBatch));
@@ -158,8 +162,9 @@ bool DrawPass::particleFade(u8* record, const ZeVector3& drawn, f32* out) {
 
 // ---- Type 0 and 18
 
-void drawSprites(uEffectVFR& unit, cTrans* context, Group& group, bool lerp, bool faded) {
+void drawSprites(uEffectVFR& unit, cTrans* context, Group& group, bool lerp, bool faded, f32 owner) {
   DrawPass pass;
+  pass.mOwnerFade = owner;
   if (!pass.begin(unit, context, group, true, lerp, faded)) return;
   const bool anchored = pass.mDrawFlags & kFlagAnchored;
   const s32 anchor[2] = {field<s32>(pass.mpBlock, kBlockAnchor), field<s32>(pass.mpBlock, kBlockAnchor + 4)};
@@ -176,7 +181,7 @@ void drawSprites(uEffectVFR& unit, cTrans* context, Group& group, bool lerp, boo
     if (!rect) continue;
     u32 colour = p.mColour[a];
     if (lerp) uEffectVFR::lerpColor(&colour, p.mColour[a], p.mColour[b], pass.mT);
-    if (pass.mpFade) colour = fadeAlpha(colour, fade);
+    if (fade != 1.0f) colour = fadeAlpha(colour, fade);
     f32 k[4];
     for (u32 i = 0; i < 4; ++i) k[i] = lerp ? lerp1(key(p.mKey[a], i), key(p.mKey[b], i), pass.mT) : key(p.mKey[a], i);
     const s32 value = truncInt(k[0] * 256.0f), angle = truncInt(k[2] * kAngleSteps);
@@ -190,6 +195,16 @@ void drawSprites(uEffectVFR& unit, cTrans* context, Group& group, bool lerp, boo
 }
 
 // ---- The point types
+
+// The run of a moving trail: from its first long segment to the next short
+// one, moved to the front; 0 when the trail never moved.
+u32 trimToMovingRun(QuadParam* work, u32 n) {
+  u32 first = 0, end = 0;
+  if (!findMovingRun(n - 1, work, &first, &end)) return 0;
+  if (first > 0)
+    for (u32 i = first; i <= end; ++i) std::memcpy(work[i - first].mPos, work[i].mPos, sizeof(work[i].mPos));
+  return end - first + 1;
+}
 
 u32 loadTrail(const DrawPass& pass, uEffectVFR::ParticleHeader& h, QuadParam* work, u32 n) {
   const Group& group = *pass.mpGroup;
@@ -207,61 +222,78 @@ u32 loadTrail(const DrawPass& pass, uEffectVFR::ParticleHeader& h, QuadParam* wo
     }
     work[i].mPos[0] = p.x, work[i].mPos[1] = p.y, work[i].mPos[2] = p.z;
   }
-  if (!(pass.mDrawFlags & kFlagMovingRun)) return n;
-  // Only the part of the trail that moves: from its first long segment to
-  // the next short one.
-  u32 first = 0, end = 0;
-  if (!findMovingRun(n - 1, work, &first, &end)) return 0;
-  if (first > 0)
-    for (u32 i = first; i <= end; ++i) std::memcpy(work[i - first].mPos, work[i].mPos, sizeof(work[i].mPos));
-  return end - first + 1;
+  return pass.mDrawFlags & kFlagMovingRun ? trimToMovingRun(work, n) : n;
 }
 
-void setColours(QuadParam* work, u32 run, u32 n, u32 chainWord, u32 colourA, u32 colourB, f32 fade, bool faded) {
+// Types 12-14: the n absolute points of the chain of the particle's pool
+// slot, in either form unblended; 0 when the slot has no chain of n points.
+u32 loadChain(const DrawPass& pass, const uEffectVFR::ParticleHeader& h, QuadParam* work, u32 n) {
+  const Group& group = *pass.mpGroup;
+  if (!group.mpChainRecords || h.mPoolIndex >= group.mCapacity) return 0;
+  const EffectChain::Record& record = group.mpChainRecords[h.mPoolIndex];
+  if (!record.mpPoints || record.mPointNum < n) return 0;
+  for (u32 i = 0; i < n; ++i) {
+    const ZeVector4& p = record.mpPoints[i];
+    work[i].mPos[0] = p.x, work[i].mPos[1] = p.y, work[i].mPos[2] = p.z;
+  }
+  return n;
+}
+
+void setColours(QuadParam* work, u32 run, u32 n, u32 chainWord, u32 colourA, u32 colourB, f32 fade) {
   const u32 kind = (chainWord >> 16) & 0xF, shaping = (chainWord >> 20) & 0xF;
   const u32 knee = runKnee(chainWord >> 24, run, n);
   for (u32 i = 0; i < run; ++i) {
     u32 c = colourA;
     if (kind != 0) uEffectVFR::lerpColor(&c, colourA, colourB, uEffectVFR::calcGradientWeight(i, run - 1, shaping, kind, knee));
-    work[i].mColour = faded ? fadeAlpha(c, fade) : c;
+    work[i].mColour = fade != 1.0f ? fadeAlpha(c, fade) : c;
   }
 }
 
 void drawPoints(uEffectVFR& unit, cTrans* context, Group& group, void* viewRecord, u32 type, bool lerp,
-                bool faded) {
-  // The point-chain records (types 12-14) are not kept by the groups yet.
-  if (type >= 12 || !viewRecord) return;
+                bool faded, f32 owner, bool ownerRoutine) {
+  // The chains of types 13 and 14 are not drawn yet.
+  if (type == 13 || type == 14 || !viewRecord) return;
   DrawPass pass;
+  pass.mOwnerFade = owner;
   if (!pass.begin(unit, context, group, type != 4, lerp, faded)) return;
-  const u32 chainWord = field<u32>(pass.mpBlock, type == 4 ? kBlockPlainChainWord : kBlockChainWord);
+  const u32 chainWord = field<u32>(pass.mpBlock, uEffectVFR::getChainWordAt(type));
   const u32 n = (chainWord >> 8) & 0xFF;
   if (n < 2 || u64(n) * sizeof(QuadParam) > unit.mDrawScratchSize) return;
   auto* work = static_cast<QuadParam*>(viewRecord);
   f32 su = 0, sv = 0;
   if (type == 3) textureScale(group, &su, &sv);
   const u8 widthRamp = pass.mpBlock[kBlockWidthRamp], widthKnee = pass.mpBlock[kBlockWidthKnee];
-  const u32 needed = type == 1 ? sizeof(RibbonRecord) : type == 3 ? sizeof(ChainRecord) : sizeof(PlainChainRecord);
+  const u32 needed = type == 1 || type == 12 ? sizeof(RibbonRecord)
+                     : type == 3              ? sizeof(ChainRecord)
+                                              : sizeof(PlainChainRecord);
+  // The pawn-faded ribbon keeps the draw key's colours, widths and frame on
+  // an interpolated moving run (its distance-faded form blends them).
+  const bool keyAttributes = ownerRoutine && type == 1 && !faded && lerp && (pass.mDrawFlags & kFlagMovingRun);
+  const bool blendAttributes = lerp && !keyAttributes;
+  const f32 t = pass.mT, attributeT = blendAttributes ? t : 0.0f;
   for (auto* h = group.mpLiveHead; h; h = h->mpNext) {
     if (pass.skips(*h) || group.mRecordSize < needed) continue;
-    const u32 run = loadTrail(pass, *h, work, n);
+    const u32 run = type == 12 ? loadChain(pass, *h, work, n) : loadTrail(pass, *h, work, n);
     if (run < 2) continue;
+    const u32 a = drawnSlot(*h), b = a ^ 1;
+    const auto& head = static_cast<const uEffectVFR::ParticleRecord&>(*h);
     f32 fade = 1.0f;
-    if (!pass.particleFade(reinterpret_cast<u8*>(h), ZeVector3(work[0].mPos[0], work[0].mPos[1], work[0].mPos[2]),
+    if (!pass.particleFade(reinterpret_cast<u8*>(h), lerp ? lerp3(head.mPos[a], head.mPos[b], t) : head.mPos[a],
                            &fade))
       continue;
-    const u32 a = drawnSlot(*h), b = a ^ 1;
-    const f32 t = pass.mT;
-    auto blend = [&](f32 x, f32 y) { return lerp ? lerp1(x, y, t) : x; };
+    // Type 12 fades in its writer: the points keep their own alphas.
+    const f32 pointFade = type == 12 && !pass.mpFade ? 1.0f : fade;
+    auto blend = [&](f32 x, f32 y) { return blendAttributes ? lerp1(x, y, t) : x; };
     auto colour = [&](u32 x, u32 y) {
-      if (lerp) uEffectVFR::lerpColor(&x, x, y, t);
+      if (blendAttributes) uEffectVFR::lerpColor(&x, x, y, t);
       return x;
     };
-    if (type == 1) {
+    if (type == 1 || type == 12) {
       auto& p = *static_cast<RibbonRecord*>(h);
       const s16 value = s16(truncInt(blend(p.mValues[a][0], p.mValues[b][0]) * 256.0f));
       const f32 widthA = blend(p.mValues[a][1], p.mValues[b][1]), widthB = blend(p.mValues[a][2], p.mValues[b][2]);
       setColours(work, run, n, chainWord, colour(p.mColour[a][0], p.mColour[b][0]),
-                 colour(p.mColour[a][1], p.mColour[b][1]), fade, pass.mpFade);
+                 colour(p.mColour[a][1], p.mColour[b][1]), pointFade);
       const u32 kind = widthRamp & 0xF, knee = runKnee(widthKnee, run, n);
       for (u32 i = 0; i < run; ++i) {
         const f32 w = kind ? uEffectVFR::calcGradientWeight(i, run - 1, widthRamp >> 4, kind, knee) : 0.0f;
@@ -269,16 +301,20 @@ void drawPoints(uEffectVFR& unit, cTrans* context, Group& group, void* viewRecor
         work[i].mValue = u16(value);
       }
       const u32 frame = uEffectVFR::calcPatternFrame(p.mCounter.mFlags, p.mCounter.mCount, p.mCounter.mLast,
-                                                     p.mValues[b][3], p.mValues[a][3], t);
+                                                     p.mValues[b][3], p.mValues[a][3], attributeT);
       const s16* rect = frameRectangle(group, p.mCounter.mSequence, frame);
       if (!rect) continue;
-      uEffectVFR::writeVertsType1(pass.mpBatch, work, run, h->mPattern, rect, p.mDrawState, pass.mVertexWord,
-                                  pass.mKey);
+      if (type == 12 && ownerRoutine)
+        uEffectVFR::writeVertsType1Faded(pass.mpBatch, work, run, h->mPattern, rect, p.mDrawState, pass.mVertexWord,
+                                         pass.mKey, owner);
+      else
+        uEffectVFR::writeVertsType1(pass.mpBatch, work, run, h->mPattern, rect, p.mDrawState, pass.mVertexWord,
+                                    pass.mKey);
     } else if (type == 3) {
       auto& p = *static_cast<ChainRecord*>(h);
       const s16 value = s16(truncInt(blend(p.mValue[a], p.mValue[b]) * 256.0f));
       setColours(work, run, n, chainWord, colour(p.mColour[a][0], p.mColour[b][0]),
-                 colour(p.mColour[a][1], p.mColour[b][1]), fade, pass.mpFade);
+                 colour(p.mColour[a][1], p.mColour[b][1]), fade);
       for (u32 i = 0; i < run; ++i) work[i].mValue = u16(value);
       const u32 frame = uEffectVFR::calcPatternFrame(p.mCounter.mFlags, p.mCounter.mCount, p.mCounter.mLast,
                                                      p.mFrameValue[b], p.mFrameValue[a], t);
@@ -298,7 +334,7 @@ void drawPoints(uEffectVFR& unit, cTrans* context, Group& group, void* viewRecor
       auto& p = *static_cast<PlainChainRecord*>(h);
       const s16 value = s16(truncInt(blend(p.mValue[a], p.mValue[b]) * 256.0f));
       setColours(work, run, n, chainWord, colour(p.mColour[a][0], p.mColour[b][0]),
-                 colour(p.mColour[a][1], p.mColour[b][1]), fade, pass.mpFade);
+                 colour(p.mColour[a][1], p.mColour[b][1]), fade);
       for (u32 i = 0; i < run; ++i) work[i].mValue = u16(value);
       uEffectVFR::writeVertsType4(pass.mKey, pass.mpBatch, work, run, p.mDrawState, pass.mVertexWord);
     }

@@ -4,12 +4,15 @@
 // of a trail and the knee of a cut run.
 #pragma once
 
+#include <algorithm>
+
 #include "effect/particle/uEffectVFR.h"
 
 namespace effectdraw {
 
 // Particle block fields (offsets from the block's start).
-constexpr u32 kBlockDrawFlags = 4, kBlockVertexWord = 12, kBlockFadeOffset = 70, kBlockPlainChainWord = 80,
+constexpr u32 kBlockDrawFlags = 4, kBlockVertexWord = 12,
+              kBlockFadeOffset = uEffectVFR::ParticleField::kDistanceFadeAt, kBlockPlainChainWord = 80,
               kBlockAnchor = 96, kBlockChainWord = 368, kBlockWidthRamp = 372, kBlockWidthKnee = 373;
 // Draw flags of the block: the anchored quad writer, the moving run.
 constexpr u32 kFlagAnchored = 0x10000, kFlagMovingRun = 0x20000;
@@ -45,14 +48,22 @@ struct DrawPass {
   u16 mVertexWord = 0;
   f32 mT = 0.0f;
   f32 mGroupFade = 1.0f;
+  // The owner's fade (a pawn's view fade; 1 for the standard routines): it
+  // scales each particle's alpha, and for the distance-faded types the
+  // distance fade first. The meshes skip on the distance fade alone and
+  // scale their alpha by the product themselves.
+  f32 mOwnerFade = 1.0f;
+  bool mbMeshFade = false;
   bool mbLerp = false;
   // False when the group draws nothing.
   bool begin(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool textured, bool lerp, bool faded);
   bool beginFade(const uEffectVFR::Group& group);
   f32 fadeAt(const ZeVector3& p, const ZeVector3& axis) const;
   bool skips(const uEffectVFR::ParticleHeader& p) const;
-  // The particle's fade (1 unfaded); false when it is skipped. Leaves the
-  // occlusion record when the fade asks for one.
+  // The particle's factor: the owner's fade, times its distance fade for
+  // the distance-faded types (the distance fade alone for meshes); false
+  // when it is skipped (a factor not above 0). Leaves the occlusion record
+  // when the fade asks for one, only for a particle that is drawn.
   bool particleFade(u8* record, const ZeVector3& drawn, f32* out);
 };
 
@@ -81,8 +92,23 @@ extern ModelDraw gModelDraw;
 void textureScale(const uEffectVFR::Group& group, f32* su, f32* sv);
 // Frame rectangle `frame` of the entry's animation sequence.
 const s16* frameRectangle(const uEffectVFR::Group& group, u32 sequence, u32 frame);
-void drawSprites(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded);
+// The families' walks; `owner` is the owner's fade, 1 for the standard
+// routines; `ownerRoutine` marks the pawn-faded point routines, whose type
+// 1 keeps the draw key's attributes on an interpolated moving run.
+void drawSprites(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded,
+                 f32 owner = 1.0f);
 void drawPoints(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, void* viewRecord, u32 type, bool lerp,
-                bool faded);
+                bool faded, f32 owner = 1.0f, bool ownerRoutine = false);
+void drawOriented(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded,
+                  f32 owner = 1.0f);
+void drawModels(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded,
+                f32 owner = 1.0f);
+// The alpha of a mesh: trunc(alpha x fade x owner), the product taken once
+// in double precision.
+inline u32 fadeMeshAlpha(u32 argb, f32 fade, f32 owner) {
+  const double a = double(argb >> 24) * double(fade) * double(owner);
+  const s32 v = a > 0.0 ? s32(std::min(a, 255.0)) : 0;
+  return (argb & 0x00FFFFFFu) | (u32(v) << 24);
+}
 
 }  // namespace effectdraw

@@ -710,7 +710,7 @@ public:
   struct ParticleField {
     static constexpr u32 kPassBits = 0, kBlend = 1, kOptionByte = 2, kOption = 4, kTexture = 8, kPatternBase = 60,
                          kPatternCount = 61, kAxisCode = 62, kFlareCount = 64, kLightMode = 68, kSegmentCount = 368,
-                         kCounts17 = 418;
+                         kCounts17 = 418, kDistanceFadeAt = 70;
     static constexpr u32 kMinSize = 424;
   };
   // Motion block fields: the flag byte (0x4, 0x8 follow the emitter, 0x10
@@ -1558,8 +1558,9 @@ public:
   // ---- Drawing (draw/uEffectVFRDraw.cpp). A visible group is drawn by the
   // routine its draw type selects: types 9, 10, 11, 17 and 31 on draw
   // nothing, 30 the unit's own hooks; the interpolating routines while a
-  // fraction of a frame is pending (control bit 0x400). The fade is the
-  // owner's (negative: none), unused by the routines so far.
+  // fraction of a frame is pending (control bit 0x400). A fade of 0 or more
+  // is the owner's: a type with a faded form draws by it, the others by
+  // their standard routines; negative: none.
   void drawGroup(cTrans* context, Group& group, f32 fade, void* viewRecord);
   // A fraction of an effect frame is pending: the draw routines interpolate.
   bool isFractionPending() const { return mControl & kStatusFraction; }
@@ -1641,6 +1642,30 @@ public:
   void drawType5Lerp(cTrans* c, Group& g, void* w);
   void drawType23(cTrans* c, Group& g, void* w);
   void drawType23Lerp(cTrans* c, Group& g, void* w);
+  // The pawn-faded forms (draw/uEffectVFRDrawFaded.cpp): the standard
+  // routine of the type with every particle's alpha scaled by `fade` (its
+  // distance fade first, for 18, 19, 20 and 23); at 1 they draw what the
+  // standard routine draws. Null for a type without a faded form.
+  using FadedDrawRoutine = void (uEffectVFR::*)(cTrans* context, Group& group, void* viewRecord, f32 fade);
+  static FadedDrawRoutine getFadedDrawRoutine(u32 drawType, bool interpolate);
+  void drawType0Faded(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType0FadedLerp(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType1Faded(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType1FadedLerp(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType2Faded(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType2FadedLerp(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType5Faded(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType5FadedLerp(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType12Faded(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType12FadedLerp(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType18Faded(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType18FadedLerp(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType19Faded(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType19FadedLerp(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType20Faded(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType20FadedLerp(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType23Faded(cTrans* c, Group& g, void* w, f32 fade);
+  void drawType23FadedLerp(cTrans* c, Group& g, void* w, f32 fade);
   // The quad cut into (n + 1) x (n + 1) cells, each one quad of
   // writeVertsType2, column by column; the grid closes exactly on the
   // corners.

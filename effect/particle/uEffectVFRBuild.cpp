@@ -334,8 +334,12 @@ bool uEffectVFR::initGroupLayout(Group& group, u32 e) {
   group.mIndex = u16(&group - mGroups.data());
   if (!areGeneratorCurvesInside(group.mpGenerator, b.mRoom[0])) return false;
   // A faded form needs its fade block.
-  if (isFadeForm(group.mParticleType, group.mpParticleBlock[ParticleField::kOptionByte]) && !group.mpFadeBlock)
-    return false;
+  if (isFadeForm(group.mParticleType, group.mpParticleBlock[ParticleField::kOptionByte])) {
+    if (!group.mpFadeBlock) return false;
+    // ... and its distance-fade record inside the particle block.
+    const u32 at = buildField<u16>(group.mpParticleBlock, ParticleField::kDistanceFadeAt);
+    if (at == 0 || at + FadeField::kSize > group.mParticleRoom) return false;
+  }
   const u32 type = group.mParticleType;
   const u8* p = group.mpParticleBlock;
   const PointCounts counts = entryPointCounts(type, p);

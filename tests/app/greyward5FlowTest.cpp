@@ -203,6 +203,7 @@
 #include "game/view/collision/sNoxCollision.h"
 #include "game/view/effect/uNoxEffect.h"
 #include "game/view/effect/uEfCamRain.h"
+#include "game/view/effect/uEfPlRain.h"
 #include "game/view/effect/uLaserSight.h"
 #include "game/view/camera/uMotionCameraNoise.h"
 #include "game/pawn/character/uNoxModel.h"
@@ -5174,8 +5175,8 @@ u32 liveParticles(uEffectVFR::Group& group) {
 
 // The vertex counts of the commands of primitive kind `kind` (4: sprites,
 // 3: oriented quads, 2: ribbons) the unit records when drawn into view 0's
-// context.
-std::vector<u32> recordedCommands(uEffectVFR* unit, u32 kind) {
+// context; with `alphas`, every vertex's alpha of those commands in order.
+std::vector<u32> recordedCommands(uEffectVFR* unit, u32 kind, std::vector<u8>* alphas = nullptr) {
   std::vector<u8> arena((1u << 18) + 16);
   u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
   sPrim::get()->beginFrame();
@@ -5191,7 +5192,10 @@ std::vector<u32> recordedCommands(uEffectVFR* unit, u32 kind) {
   const sPrim::Context* context = sPrim::get()->getContext(0);
   for (u32 i = 0; context && i < context->mItemNum; ++i) {
     const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
-    if (record && (record->mWord0 & 31) == kind) counts.push_back(record->mCount);
+    if (!record || (record->mWord0 & 31) != kind) continue;
+    counts.push_back(record->mCount);
+    const u32 vertices = kind == 4 ? 4 * record->mCount : record->mCount;
+    for (u32 v = 0; alphas && v < vertices; ++v) alphas->push_back(record->vertices()[v].mColour[3]);
   }
   sPrim::get()->beginFrame();
   return counts;
@@ -9382,6 +9386,50 @@ TEST_F(Greyward5Flow, TheCourtyardsRainAreaWakesViewZerosCameraRain) {
   const std::vector<u32> streaks = recordedCommands(rain, 2);
   EXPECT_EQ(streaks.size(), live) << "a ribbon a drop";
   for (u32 vertices : streaks) EXPECT_EQ(vertices, 2u * 4u);
+}
+
+// Stage 100's archive holds the automatic rain on player 0 too: it wakes in
+// the courtyard's rain area and its streaks fall round him, drawn with his
+// fade in each view: at a view fade of 0.6 every streak vertex's alpha is
+// trunc(alpha x 0.6) of the same frame drawn at full fade.
+TEST_F(Greyward5Flow, PlayerZerosRainFadesWithHimInViewZero) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  aStageBase* stage = sNoxArea::get()->getStageArea();
+  ASSERT_NE(stage, nullptr);
+  uEfPlRain* rain = nullptr;
+  for (u32 n = 0; n < stage->getAutoEffectNum(); ++n)
+    if (auto* unit = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfPlRain>() : nullptr) rain = unit;
+  ASSERT_NE(rain, nullptr) << "no player rain";
+  EXPECT_EQ(rain->mPlayer, 0);
+  ASSERT_NE(rain->getEffectList(), nullptr);
+  EXPECT_STREQ(rain->getEffectList()->getPath(), stagetool::kPlayerRainList);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  auto intoTheYard = [&] {
+    player->mPos = ZeVector3(0.0f, player->mPos.y, 600.0f);
+    player->updateLocalMatrix();
+    player->updateWorldMatrix();
+    return rain->mbRunning == 1 && !rain->isSleep() && rain->getGroupNum() &&
+           liveParticles(*rain->getGroup(0)) >= 24;
+  };
+  ASSERT_TRUE(runUntil(intoTheYard, 30)) << "the rain area did not wake player 0's rain";
+  EXPECT_EQ(rain->getParent(), player);
+  EXPECT_EQ(rain->getGroup(0)->mDrawType, 1u) << "streaks";
+  const f32 fade = player->mViewFade[0];
+  player->mViewFade[0] = 1.0f;
+  std::vector<u8> full, faded;
+  const std::vector<u32> streaks = recordedCommands(rain, 2, &full);
+  player->mViewFade[0] = 0.6f;
+  EXPECT_EQ(recordedCommands(rain, 2, &faded), streaks);
+  player->mViewFade[0] = fade;
+  ASSERT_GE(streaks.size(), 12u) << "too few streaks drawn";
+  ASSERT_EQ(faded.size(), full.size());
+  u32 lit = 0;
+  for (size_t i = 0; i < full.size(); ++i) {
+    EXPECT_EQ(faded[i], u8(f32(full[i]) * 0.6f)) << "vertex " << i;
+    lit += full[i] > 100;
+  }
+  EXPECT_GT(lit, 0u) << "no streak vertex shows";
 }
 
 // Stage 601's opening shows itself through its hand-held camera: a noisy

@@ -114,6 +114,9 @@ BurstList shotDust();
 BurstList humanoidBlood();
 // Stage 100's camera rain: streaks falling round the camera it stands at.
 BurstList cameraRain();
+// Stage 100's rain on player 0: streaks falling round him from above his
+// head, drawn with his fade in each view.
+BurstList playerRain();
 // The doors' and the padlock's: wooden splinters thrown off a hit panel
 // (`pieces` of them, from within `radius` of the hit: a whole door's break
 // throws more from further), and the padlock's puff of sparks as it drops.

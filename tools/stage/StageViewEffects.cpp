@@ -1,4 +1,4 @@
-// The view units' loose files and stage 100's camera rain list.
+// The view units' loose files and stage 100's camera and player rain lists.
 #include "tools/stage/StageViewEffects.h"
 
 #include <filesystem>
@@ -18,6 +18,8 @@ namespace stagetool {
 std::vector<u8> viewEffectList() { return effectkit::emptyList(); }
 
 std::vector<u8> cameraRainList() { return effectkit::burstList(effectkit::cameraRain()); }
+
+std::vector<u8> playerRainList() { return effectkit::burstList(effectkit::playerRain()); }
 
 bool writeBareEffectLists(const std::string& root, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {

@@ -17,10 +17,15 @@ namespace stagetool {
 constexpr const char* kSightDotList = "effect\\efl\\core\\cr0001";
 constexpr const char* kDyingList = "effect\\efl\\core\\cr002e";
 constexpr const char* kCameraRainList = "effect\\auto\\s100_cfrain";
+// Stage 100's automatic rain on player 0 (a player-bound rain on his root
+// joint, woken by the same rain area).
+constexpr const char* kPlayerRainList = "effect\\auto\\s100_pl0rain";
 
 std::vector<u8> viewEffectList();
 // The camera rain's list: falling streaks round the camera.
 std::vector<u8> cameraRainList();
+// The player rain's list: falling streaks round player 0.
+std::vector<u8> playerRainList();
 // That bare list as a loose file at each of `paths` (no extension) under
 // `root`; false on a write failure.
 bool writeBareEffectLists(const std::string& root, const std::vector<std::string>& paths);

@@ -988,6 +988,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   }
   add(kAreaEffects, "rAHEffect", areaEffectList(stage));
   if (stage == kStageNo) out.push_back(entry(kCameraRainList, "rEffectList", cameraRainList()));
+  if (stage == kStageNo) out.push_back(entry(kPlayerRainList, "rEffectList", playerRainList()));
   add(kWaterSet, "rAreaHitShape", waterSet());
   for (const std::unique_ptr<rLayout>& list : placementLists(stage))
     add(list->getPath(), "rLayout", placementListFile(*list));

@@ -29,6 +29,7 @@
 #include "core/app/sApp.h"
 #include "core/object/ZeObject.h"
 #include "game/view/effect/uEfCamRain.h"
+#include "game/view/effect/uEfPlRain.h"
 #include "game/flow/area/aDemo.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/info/sInfoMan.h"
@@ -380,20 +381,27 @@ protected:
     return true;
   }
 
-  // The stage's camera rains stop drawing: their drops change every picture
-  // of the courtyard, which a case comparing two pictures would see.
-  static void hideCameraRains() {
+  // The stage's rains stop drawing: their drops change every picture of the
+  // courtyard, which a case comparing two pictures would see. A player's
+  // rain decides its draw by its player at every move: it is let go of him
+  // (a case that shows it binds it again).
+  static void hideRains() {
     aStageBase* stage = aStageBase::getCurrent();
-    for (u32 n = 0; stage && n < stage->getAutoEffectNum(); ++n)
-      if (auto* rain = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfCamRain>() : nullptr)
+    for (u32 n = 0; stage && n < stage->getAutoEffectNum(); ++n) {
+      cUnit* unit = stage->getAutoEffect(n);
+      if (auto* rain = unit ? unit->castTo<uEfCamRain>() : nullptr) rain->setDraw(false);
+      if (auto* rain = unit ? unit->castTo<uEfPlRain>() : nullptr) {
+        rain->mPlayer = -1;
         rain->setDraw(false);
+      }
+    }
   }
   // Every unit of the stage's effect table but the one named `keep` stops
   // drawing, so that a picture shows that effect alone, and so do the
-  // stage's camera rains. The table's system rows draw nothing of their own
+  // stage's rains. The table's system rows draw nothing of their own
   // and are passed over.
   static void hideEffectsExcept(const char* keep) {
-    hideCameraRains();
+    hideRains();
     aStageBase* stage = aStageBase::getCurrent();
     uScheduler* scheduler = stage ? stage->getStageSchedulerUnit(0) : nullptr;
     if (!scheduler) return;

@@ -43,6 +43,7 @@
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
 #include "game/view/effect/uEfCamRain.h"
+#include "game/view/effect/uEfPlRain.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/view/light/uFlickerLight.h"
@@ -640,6 +641,87 @@ TEST_F(EffectSetGl, TheCourtyardsRainFallsAsUprightStreaksInViewZero) {
   std::cout << "rain runs " << runs.mRuns << ", " << runs.mLong << " long, " << runs.mUpright << " of them upright\n";
   EXPECT_GE(runs.mUpright, 3u) << "no falling streaks in the upper half";
   EXPECT_GE(runs.mUpright * 2, runs.mLong) << "the long runs are not upright";
+}
+
+// Player 0's rain in the courtyard, the camera rain and the other effects
+// hidden, the rain and the player held still so that three pictures show
+// the same drops: at his full view fade, at a view fade of
+// 0.6 and without the rain. Where the rain changes the picture, the faded
+// rain changes it clearly less but still shows: its change is 30 % to 75 %
+// of the full one's (the picture does not answer the vertex alpha in
+// proportion: about 45 % at 0.6) ("player_rain.png", "player_rain_faded.png",
+// "player_rain_hidden.png").
+TEST_F(EffectSetGl, PlayerZerosRainFadesWithHisViewFade) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(30);
+  demogl::DemoStageGl::hideEffectsExcept("");
+  holdFlickers();
+  aStageBase* stage = sNoxArea::get()->getStageArea();
+  ASSERT_NE(stage, nullptr);
+  uEfPlRain* rain = nullptr;
+  for (u32 n = 0; n < stage->getAutoEffectNum(); ++n)
+    if (auto* unit = stage->getAutoEffect(n) ? stage->getAutoEffect(n)->castTo<uEfPlRain>() : nullptr) rain = unit;
+  ASSERT_NE(rain, nullptr) << "no player rain";
+  rain->mPlayer = 0;  // bound to him again
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const auto inYard = [&] {
+    player->mPos = ZeVector3(0.0f, player->mPos.y, 600.0f);
+    player->updateLocalMatrix();
+    player->updateWorldMatrix();
+  };
+  ASSERT_TRUE(framesUntil(120, [&] {
+    inYard();
+    return rain->mbRunning == 1 && !rain->isSleep() && rain->getGroupNum() && rain->getGroup(0)->mpLiveHead &&
+           rain->getGroup(0)->mpLiveHead->mAge >= 12;
+  })) << "the rain did not wake, or its drops are young";
+  for (u32 i = 0; i < 20; ++i) {  // the camera settled behind him
+    inYard();
+    frames(1);
+  }
+  // Neither moves while the pictures are taken: the same drops, his fade
+  // the case's.
+  rain->setMove(false);
+  player->setMove(false);
+  const auto picture = [&](const char* name, f32 fade) {
+    player->mViewFade[0] = fade;
+    frames(2);
+    EXPECT_EQ(player->mViewFade[0], fade) << "his fade moved while held";
+    return demogl::capturePresented(name, &mW, &mH);
+  };
+  // The camera's see-through leaves his fade to the case.
+  const f32 own = player->mViewFade[0];
+  const u8 keep = player->mbFadeKeepOwn[0];
+  player->mbFadeKeepOwn[0] = 1;
+  const std::vector<u8> full = picture("player_rain", 1.0f);
+  const std::vector<u8> faded = picture("player_rain_faded", 0.6f);
+  rain->setDraw(false);
+  const std::vector<u8> dry = picture("player_rain_hidden", 1.0f);
+  rain->setDraw(true);
+  player->mViewFade[0] = own;
+  player->mbFadeKeepOwn[0] = keep;
+  rain->setMove(true);
+  player->setMove(true);
+  ASSERT_FALSE(full.empty());
+  ASSERT_EQ(full.size(), faded.size());
+  ASSERT_EQ(full.size(), dry.size());
+  // The streak pixels: changed by the full rain by 45 or more.
+  u64 streak = 0, fullChange = 0, fadedChange = 0;
+  for (size_t i = 0; i + 3 < full.size(); i += 4) {
+    s32 a = 0, b = 0;
+    for (int k = 0; k < 3; ++k) {
+      a += std::abs(s32(full[i + k]) - s32(dry[i + k]));
+      b += std::abs(s32(faded[i + k]) - s32(dry[i + k]));
+    }
+    if (a < 45) continue;
+    ++streak, fullChange += u64(a), fadedChange += u64(b);
+  }
+  std::cout << "player rain: " << streak << " streak pixels, faded change "
+            << (fullChange ? f64(fadedChange) / f64(fullChange) : 0.0) << " of the full\n";
+  ASSERT_GE(streak, 100u) << "the rain hardly shows";
+  const f64 ratio = f64(fadedChange) / f64(fullChange);
+  EXPECT_GT(ratio, 0.3);
+  EXPECT_LT(ratio, 0.75);
 }
 
 }  // namespace

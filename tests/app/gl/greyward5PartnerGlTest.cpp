@@ -67,7 +67,7 @@ TEST_F(PartnerGl, ThePartnerWalksUpBehindPlayerZeroAndThePicturesSettle) {
     return capture(name);
   };
   frames(119);  // the fade-in and the partner's start wait
-  demogl::DemoStageGl::hideCameraRains();
+  demogl::DemoStageGl::hideRains();
   const std::vector<u8> start = playersOnly("start");
   ASSERT_FALSE(start.empty());
   // Two pictures a few frames apart while the players walk, and again once

@@ -59,9 +59,11 @@ TEST_F(SkyGl, TheDomeMixesTheDayAndTheDuskGradient) {
   ASSERT_NE(sky, nullptr);
   // The dome's own colours: the stage's light scattering and sun glow, which
   // tint and brighten the sky over it, are off for the case, and so are the
-  // glare and the light links' bloom, which take its bright band.
+  // glare and the light links' bloom, which take its bright band, and the
+  // stage's rains, whose drops cross the top rows.
   hideLensLight();
   holdGlow();
+  hideRains();
   EXPECT_EQ(sky->mLerp, stagetool::kSkyLerp);
   // The top rows' pixels at a lerp: a row of points across the picture above the walls.
   const auto topRow = [&](f32 lerp, std::vector<s32>* out) {

@@ -177,4 +177,57 @@ TEST_F(EffectDrawModel, TheInterpolatingRoutineKeepsASharedAlphaAndBlendsOffsets
   EXPECT_NEAR(gCalls[0].mOffset[0], 0.95f, 1e-5f) << "0.9 to 1.1, the short way";
 }
 
+TEST_F(EffectDrawModel, PawnFadedMeshesAtFullFadeAreTheStandardAndTheDistanceFadedSkipOnTheDistanceAlone) {
+  std::vector<u8> fade(U::FadeField::kSize, 0);
+  fade[0] = 0x2;  // occlusion
+  put<u16>(fade, U::FadeField::kFlags, 0x2000);
+  put<f32>(fade, U::FadeField::kNearStart, 100), put<f32>(fade, U::FadeField::kNearEnd, 200);
+  put<f32>(fade, U::FadeField::kFarStart, 1000), put<f32>(fade, U::FadeField::kFarEnd, 1400);
+  std::memcpy(&mBlock[kFadeAt], fade.data(), fade.size());
+  put<u16>(mBlock, 70, u16(kFadeAt));
+  mEffects.setOcclusionParticleTrans(true);
+  mGroup->mMatrix.m[3] = ZeVector4(0, 0, -130, 1);  // fade 0.3
+  Model& m = part(ZeVector3(0, 0, -100), 0xFF336699u);
+  m.mKeySelect = 0;
+  m.mPos[0] = ZeVector3(4, 0, -100);
+  m.mColour[0] = 0xFF0000FFu;
+  mUnit.mTimeInterpolationRate = 0.5f;
+  auto frame = [&](f32 f) {
+    gCalls.clear();
+    mBench.begin();
+    pass().mPassFlags = cTrans::kPassOrdinary;
+    for (ZeVector4& p : pass().mPlane) p = ZeVector4(0, 0, 0, 1);
+    mUnit.drawGroup(&mBench.trans(), *mGroup, f, nullptr);
+    return gCalls;
+  };
+  for (u8 type : {u8(5), u8(23)})
+    for (u32 control : {0u, U::kStatusFraction}) {
+      mGroup->mDrawType = type;
+      mUnit.mControl = control;
+      const std::vector<ModelCall> standard = frame(-1.0f), faded = frame(1.0f);
+      ASSERT_EQ(standard.size(), 1u) << u32(type);
+      ASSERT_EQ(faded.size(), 1u) << u32(type);
+      const ModelCall &a = faded[0], &b = standard[0];
+      EXPECT_EQ(std::memcmp(&a.mWorld, &b.mWorld, sizeof a.mWorld), 0) << u32(type);
+      EXPECT_TRUE(a.mPrimitive == b.mPrimitive && a.mColour == b.mColour && a.mIntensity == b.mIntensity &&
+                  a.mWord0 == b.mWord0 && a.mPattern == b.mPattern && a.mOffset[0] == b.mOffset[0] &&
+                  a.mOffset[1] == b.mOffset[1])
+          << "type " << u32(type) << (control ? " interpolating" : "");
+    }
+  // Both keys' alpha 255 is kept by the blend; alpha x f on type 5.
+  mGroup->mDrawType = 5;
+  EXPECT_EQ(frame(1.0f)[0].mColour >> 24, 255u);
+  EXPECT_EQ(frame(0.5f)[0].mColour >> 24, 127u);
+  // Type 23 at f = 0 still draws inside the band, with alpha 0, and leaves
+  // its occlusion record; alpha 255 x 0.3 x 0.5 = 38.25.
+  mGroup->mDrawType = 23;
+  mUnit.mControl = 0;
+  mBench.batch()->mState.mpOcclusion = nullptr;
+  const std::vector<ModelCall> none = frame(0.0f);
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0].mColour, 0x00336699u);
+  EXPECT_NE(mBench.batch()->mState.mpOcclusion, nullptr);
+  EXPECT_EQ(frame(0.5f)[0].mColour >> 24, 38u);
+}
+
 }  // namespace

@@ -255,4 +255,49 @@ TEST_F(EffectDrawOriented, TheInterpolatingRoutineBlendsPlaceSizeAndColour) {
   EXPECT_EQ(c[0].byte(0, 14), 63) << "blue 255 x 0.25";
 }
 
+TEST_F(EffectDrawOriented, PawnFadedQuadsAtFullFadeAreTheStandardAndFadeEveryCellAlike) {
+  std::vector<u8> fade(U::FadeField::kSize, 0);
+  put<u16>(fade, U::FadeField::kFlags, 0x2000);
+  put<f32>(fade, U::FadeField::kNearStart, 100), put<f32>(fade, U::FadeField::kNearEnd, 300);
+  put<f32>(fade, U::FadeField::kFarStart, 1000), put<f32>(fade, U::FadeField::kFarEnd, 1400);
+  std::memcpy(&mBlock[kFadeAt], fade.data(), fade.size());
+  put<u16>(mBlock, 70, u16(kFadeAt));
+  mGroup->mMatrix.m[3] = ZeVector4(0, 0, -200, 1);  // the band's fade 0.5
+  Oriented& q = quad(ZeVector3(0, 0, -100), 0x80112233u);
+  q.mKeySelect = 0;
+  q.mPos[0] = ZeVector3(8, 0, -100);
+  q.mColour[0] = 0xFF0000FFu;
+  q.mAngles[0][2] = 1.0f;
+  mUnit.mTimeInterpolationRate = 0.5f;
+  auto frame = [&](f32 f) {
+    mBench.begin();
+    mUnit.drawGroup(&mBench.trans(), *mGroup, f, nullptr);
+    return mBench.commands();
+  };
+  for (u8 type : {u8(2), u8(20)})
+    for (u32 control : {0u, U::kStatusFraction}) {
+      mGroup->mDrawType = type;
+      mUnit.mControl = control;
+      const std::vector<Command> standard = frame(-1.0f), faded = frame(1.0f);
+      ASSERT_EQ(standard.size(), 1u) << u32(type);
+      ASSERT_EQ(faded.size(), 1u) << u32(type);
+      EXPECT_EQ(std::memcmp(faded[0].mVertices.data(), standard[0].mVertices.data(), 4 * sizeof(sPrim::Vertex)), 0)
+          << "type " << u32(type) << (control ? " interpolating" : "");
+    }
+  // 128 x 0.999 is 127.872: 127. Cut into (1 + 1)^2 cells, each alike.
+  mGroup->mDrawType = 2;
+  mUnit.mControl = 0;
+  quadWord(4 | 1u << 24);
+  const std::vector<Command> cells = frame(0.999f);
+  ASSERT_EQ(cells.size(), 4u);
+  for (const Command& c : cells)
+    for (u32 i = 0; i < 4; ++i) EXPECT_EQ(c.byte(i, 15), 127);
+  // The distance-faded quad skips a zero product.
+  mGroup->mDrawType = 20;
+  EXPECT_TRUE(frame(0.0f).empty());
+  const std::vector<Command> half = frame(0.5f);
+  ASSERT_EQ(half.size(), 4u);
+  EXPECT_EQ(half[0].byte(0, 15), 32) << "128 x (0.5 x 0.5)";
+}
+
 }  // namespace

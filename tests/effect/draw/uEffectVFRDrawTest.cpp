@@ -480,6 +480,97 @@ TEST_F(EffectDraw, FadedSpritesSkipAtTheBandsStartScaleAlphaAndNeedOcclusion) {
   EXPECT_EQ(mBench.batch()->mState.mpOcclusion->z, -100.0f);
 }
 
+// ---- The pawn-faded sprites, through the group draw with an owner's fade
+
+TEST_F(EffectDraw, PawnFadedSpritesAtFullFadeAreTheStandardAndScaleAlphaByTruncation) {
+  // The standard routine's bytes at 1, in both forms, for both types.
+  std::memcpy(&mParticle[448], fadeRecord(0x2000).data(), U::FadeField::kSize);
+  put<u16>(mParticle, 70, 448);
+  mGroup->mMatrix.m[3] = ZeVector4(0, 0, -200, 1);  // the band's fade 0.5
+  SpriteRecord& s = sprite(ZeVector3(1, 2, -100), 0xB4112233u);
+  s.mKeySelect = 0;
+  s.mPos[0] = ZeVector3(3, 2, -100);
+  s.mKey[0].mAngle = 1.5f, s.mKey[1].mAngle = 0.5f;
+  mUnit.mTimeInterpolationRate = 0.5f;
+  for (u8 type : {u8(0), u8(18)})
+    for (u32 control : {0u, U::kStatusFraction}) {
+      mGroup->mDrawType = type;
+      mUnit.mControl = control;
+      auto frame = [&](f32 fade) {
+        mBench.begin();
+        mUnit.drawGroup(&mBench.trans(), *mGroup, fade, nullptr);
+        return mBench.commands();
+      };
+      const std::vector<Command> standard = frame(-1.0f), faded = frame(1.0f);
+      ASSERT_EQ(standard.size(), 1u) << u32(type);
+      ASSERT_EQ(faded.size(), 1u) << u32(type);
+      EXPECT_EQ(faded[0].mSortKey, standard[0].mSortKey);
+      EXPECT_EQ(std::memcmp(faded[0].mVertices.data(), standard[0].mVertices.data(), 4 * sizeof(sPrim::Vertex)), 0)
+          << "type " << u32(type) << (control ? " interpolating" : "");
+    }
+  // The plain sprite: alpha x f truncated, the other channels kept; an
+  // alpha of 0 is still written.
+  mGroup->mDrawType = 0;
+  mUnit.mControl = 0;
+  const struct {
+    u32 colour;
+    f32 fade;
+    u32 alpha;
+  } alphas[] = {{0xB4112233u, 0.75f, 135}, {0x63112233u, 0.5f, 49}, {0xFF112233u, 0.5f, 127},
+                {0xB4112233u, 0.0f, 0},    {0x00112233u, 1.0f, 0}};
+  for (const auto& a : alphas) {
+    s.mColour[1] = a.colour;
+    mBench.begin();
+    mUnit.drawGroup(&mBench.trans(), *mGroup, a.fade, nullptr);
+    const std::vector<Command> c = mBench.commands();
+    ASSERT_EQ(c.size(), 1u) << std::hex << a.colour;
+    EXPECT_EQ(c[0].byte(0, 15), a.alpha) << std::hex << a.colour << " at " << a.fade;
+    EXPECT_EQ(c[0].byte(0, 12), 0x11);
+  }
+  // Angles in 4,096ths of a turn, stored in 16 bits.
+  const struct {
+    f32 radians;
+    s16 stored;
+  } angles[] = {{1.5f, 977}, {12.0f, 7822}, {55.0f, -29682}};
+  for (const auto& a : angles) {
+    s.mKey[1].mAngle = a.radians;
+    mBench.begin();
+    mUnit.drawGroup(&mBench.trans(), *mGroup, 0.5f, nullptr);
+    ASSERT_EQ(mBench.commands().size(), 1u);
+    EXPECT_EQ(mBench.commands()[0].signedWord(0, 26), a.stored) << a.radians;
+  }
+  // Halfway between the keys: the place, and the channels' truncated means
+  // before the alpha is scaled.
+  s.mColour[0] = 0xC80000FFu, s.mColour[1] = 0xC8000000u;
+  mUnit.mControl = U::kStatusFraction;
+  mBench.begin();
+  mUnit.drawGroup(&mBench.trans(), *mGroup, 0.5f, nullptr);
+  const std::vector<Command> half = mBench.commands();
+  ASSERT_EQ(half.size(), 1u);
+  EXPECT_EQ(half[0].mVertices[0].mPos[0], 2.0f);
+  EXPECT_EQ(half[0].byte(0, 14), 127);
+  EXPECT_EQ(half[0].byte(0, 15), 100);
+}
+
+TEST_F(EffectDraw, TheDistanceFadedSpriteSkipsAZeroProductWithoutItsOcclusionRecord) {
+  mGroup->mDrawType = 18;
+  std::vector<u8> fade = fadeRecord(0x2000);
+  fade[0] = 0x2;  // the occlusion record
+  std::memcpy(&mParticle[448], fade.data(), fade.size());
+  put<u16>(mParticle, 70, 448);
+  mEffects.setOcclusionParticleTrans(true);
+  mGroup->mMatrix.m[3] = ZeVector4(0, 0, -200, 1);  // fade 0.5
+  sprite(ZeVector3(0, 0, -100), 0xC8FFFFFFu);
+  mUnit.drawGroup(&mBench.trans(), *mGroup, 0.0f, nullptr);
+  EXPECT_TRUE(mBench.commands().empty());
+  EXPECT_EQ(mBench.batch()->mState.mpOcclusion, nullptr);
+  mUnit.drawGroup(&mBench.trans(), *mGroup, 0.6f, nullptr);
+  const std::vector<Command> c = mBench.commands();
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].byte(0, 15), 60) << "200 x (0.5 x 0.6)";
+  EXPECT_NE(mBench.batch()->mState.mpOcclusion, nullptr);
+}
+
 TEST(EffectDrawRuns, MovingRunsAndTheirKnees) {
   // Squared segment lengths (0.02, 0.3, 0.3, 0.3, 0.02, 0.3) along x.
   const f32 steps[6] = {0.02f, 0.3f, 0.3f, 0.3f, 0.02f, 0.3f};

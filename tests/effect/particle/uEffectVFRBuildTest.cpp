@@ -95,6 +95,7 @@ struct EntryShape {
   s32 mMotionKind = -1;  // none
   std::vector<s32> mSeeds{5};
   u16 mDelay = 0;
+  u32 mDistanceFadeAt = PF::kMinSize - uEffectVFR::FadeField::kSize;
 };
 
 struct ListMaker {
@@ -126,6 +127,8 @@ struct ListMaker {
     b.mPart = mB.addBlock(PF::kMinSize);
     mB.data()[b.mPart + PF::kBlend] = s.mBlend;
     mB.data()[b.mPart + PF::kOptionByte] = s.mOptionByte;
+    // A fade form's distance-fade record, in the block's last 48 bytes.
+    if (s.mOptionByte & 1) mB.putU16(b.mPart + PF::kDistanceFadeAt, u16(s.mDistanceFadeAt));
     mB.data()[b.mPart + PF::kAxisCode] = 6;
     // Type 7's count is its element count at 64; the point chains keep
     // theirs in the chain word.
@@ -343,7 +346,16 @@ TEST_F(EffectGroupBuild, AShapeBandAskingMoreWorkThanTheSystemsSlicesIsRefused) 
 }
 
 TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
-  enum Fault { kCurvePastData, kNoPoints, kType8WithoutBatch, kKind5WithoutSubBlock, kAllocFails, kFadeFormUnfaded };
+  enum Fault {
+    kCurvePastData,
+    kNoPoints,
+    kType8WithoutBatch,
+    kKind5WithoutSubBlock,
+    kAllocFails,
+    kFadeFormUnfaded,
+    kNoDistanceFade,
+    kDistanceFadePastData
+  };
   const struct {
     Fault mFault;
     u32 mModeBit;
@@ -354,6 +366,8 @@ TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
       {kKind5WithoutSubBlock, uEffectVFR::kSetupFailed},
       {kAllocFails, uEffectVFR::kOutOfMemory},
       {kFadeFormUnfaded, uEffectVFR::kSetupFailed},
+      {kNoDistanceFade, uEffectVFR::kSetupFailed},
+      {kDistanceFadePastData, uEffectVFR::kSetupFailed},
   };
   for (const auto& c : cases) {
     ListMaker maker(1);
@@ -362,6 +376,12 @@ TEST_F(EffectGroupBuild, AListWhoseBlocksLieBuildsNothing) {
     if (c.mFault == kType8WithoutBatch) s.mParticleType = 8;
     if (c.mFault == kKind5WithoutSubBlock) s.mMotionKind = 5;
     if (c.mFault == kFadeFormUnfaded) s.mOptionByte = 1;  // a fade form without a fade block
+    if (c.mFault == kNoDistanceFade || c.mFault == kDistanceFadePastData) {
+      // A fade form with its fade block, but its distance-fade record at 0
+      // or running past the data's end.
+      s.mOptionByte = 1, s.mFadeType = 1;
+      s.mDistanceFadeAt = c.mFault == kNoDistanceFade ? 0u : 0xFFF0u;
+    }
     const ListMaker::Blocks b = maker.entry(0, s);
     if (c.mFault == kCurvePastData) maker.mB.putU32(b.mGen + GF::kPosCurve, 0x100000);
     rEffectList* list = load(maker);

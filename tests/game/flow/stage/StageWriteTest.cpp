@@ -652,6 +652,8 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kLayoutYardStock, {"lot", Receiver::kNone, -1}},
       // The automatic camera rain, falling.
       {stagetool::kCameraRainList, {"efl", Receiver::kAutoEffect, aStageBase::kAutoCamRainF}},
+      // The automatic rain on player 0.
+      {stagetool::kPlayerRainList, {"efl", Receiver::kAutoEffect, aStageBase::kAutoPlayer0}},
       // The machine that scripts the first humanoid and the door, and theirs.
       {stagetool::kScriptMachinePath, {"fsm", Receiver::kFsmFixed, -1}},
       {stagetool::kScriptedEnemyMachinePath, {"fsm", Receiver::kFsm, -1}},

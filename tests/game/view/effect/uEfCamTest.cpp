@@ -327,4 +327,30 @@ TEST_F(CameraEffects, PlayerRainFadesTheFadeTakingTypesByItsParentsViewFade) {
   for (const auto& c : cases) EXPECT_EQ(uEfPlRain::takesFade(c.type), c.fade) << c.type;
 }
 
+// The routine each draw type takes in the two pawn-faded units: faded (F),
+// standard (S) or nothing (N); and the factor each takes from a pawn fade.
+TEST_F(CameraEffects, ThePawnFadedUnitsChooseTheirRoutinesByOneTable) {
+  enum Kind { F, S, N };
+  auto kindOf = [](bool takesFade, u32 type) {
+    if (takesFade && uEffectVFR::getFadedDrawRoutine(type, false) && uEffectVFR::getFadedDrawRoutine(type, true))
+      return F;
+    return type == 9 || type == 10 || type == 11 || type == 17 || type > 30 ? N : S;
+  };
+  const Kind table[32][2] = {
+      {F, F}, {F, F}, {F, F}, {S, S}, {S, S}, {F, S}, {S, S}, {S, S},  // 0-7
+      {S, S}, {N, N}, {N, N}, {N, N}, {F, S}, {S, S}, {S, S}, {S, S},  // 8-15
+      {S, S}, {N, N}, {F, F}, {F, F}, {F, F}, {S, S}, {S, S}, {S, F},  // 16-23
+      {S, S}, {S, S}, {S, S}, {S, S}, {S, S}, {S, S}, {S, S}, {N, N},  // 24-31
+  };
+  for (u32 type = 0; type < 32; ++type) {
+    EXPECT_EQ(kindOf(uAutoEffect::takesFade(type), type), table[type][0]) << "auto effect, type " << type;
+    EXPECT_EQ(kindOf(uEfPlRain::takesFade(type), type), table[type][1]) << "player rain, type " << type;
+  }
+  // g - (1 - g) x 0.15, not below 0; the rain takes g itself.
+  const struct {
+    f32 g, autoFade;
+  } fades[] = {{0.8f, 0.77f}, {0.5f, 0.425f}, {0.2f, 0.08f}, {0.12f, 0.0f}, {1.0f, 1.0f}};
+  for (const auto& f : fades) EXPECT_NEAR(uAutoEffect::fadeOf(f.g), f.autoFade, 1e-6f) << f.g;
+}
+
 }  // namespace efcamtest
