@@ -705,8 +705,8 @@ public:
   // the blend byte, the option byte and the option word (bits 28-31 the
   // layer), the texture reference, the pattern base and count, the axis code
   // of the birth flag (low nibble), type 7's element count (the byte its
-  // birth and update read), type 10's mode word, type 15's count and type
-  // 17's two counts.
+  // birth and update read), type 10's mode word, type 15's count, type
+  // 17's two counts and the faded forms' distance-fade record offset.
   struct ParticleField {
     static constexpr u32 kPassBits = 0, kBlend = 1, kOptionByte = 2, kOption = 4, kTexture = 8, kPatternBase = 60,
                          kPatternCount = 61, kAxisCode = 62, kFlareCount = 64, kLightMode = 68, kSegmentCount = 368,
