@@ -58,7 +58,7 @@ TEST_F(WallTissueGl, StageThreeHundredFoursTissueFlowsAndPulsesOutOfStep) {
     if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
   for (s32 slot = 0; slot < 2; ++slot)
     if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->setDraw(false);
-  hideCameraRains();
+  hideRains();
   const std::vector<uOmS304_Organism*> tissue = pieces();
   ASSERT_TRUE(tissue[0] && tissue[1] && tissue[2]) << "the tissue is not placed";
   EXPECT_NE(tissue[0]->mMotion[0].mFrame, tissue[1]->mMotion[0].mFrame) << "neighbours in step";
