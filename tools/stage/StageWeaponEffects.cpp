@@ -90,7 +90,7 @@ const DemoList kDemoLists[] = {
     {kMuzzleFlashList, effectkit::muzzleFlash, art::kSpriteFlash, effectkit::muzzleFlashList},
     {kMuzzleSmokeList, effectkit::muzzleSmoke, art::kSpriteSmoke},
     {kShotSparkList, effectkit::shotSparks, art::kSpriteSpark},
-    {kShotDustList, effectkit::shotDust, art::kSpriteDust},
+    {kShotDustList, effectkit::shotDust, art::kSpriteDust, effectkit::shotDustList},
     {kShotRicochetList, effectkit::ricochetTrail, art::kSpriteSpark, effectkit::ricochetList},
     {kHumanoidBloodList, effectkit::humanoidBlood, art::kSpriteBlood},
 };
