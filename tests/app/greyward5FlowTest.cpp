@@ -5316,6 +5316,18 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   EXPECT_EQ(streaks.size(), liveParticles(thrown)) << "a ribbon a spark";
   for (u32 vertices : streaks) EXPECT_EQ(vertices, 2u * 4u) << "a streak of 4 points";
   EXPECT_EQ(recordedSprites(sparks), 0u);
+  // The sparks' bubble: one sphere band on the hit, 6 segments by 4 steps,
+  // closed: a triangle a segment at each pole, a quad a segment between.
+  ASSERT_EQ(sparks->getGroupNum(), 2u);
+  uEffectVFR::Group& bubble = *sparks->getGroup(1);
+  EXPECT_EQ(bubble.mDrawType, 6);
+  ASSERT_EQ(liveParticles(bubble), 1u);
+  EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(bubble.mpLiveHead)->current() - hit).length(), 1e-2f);
+  const std::vector<u32> bubbleCells = recordedCommands(sparks, 3);
+  const u32 poles = u32(std::count(bubbleCells.begin(), bubbleCells.end(), 3u));
+  EXPECT_EQ(bubbleCells.size(), u32(effectkit::kSparkBubbleSegments * effectkit::kSparkBubbleSteps));
+  EXPECT_EQ(poles, 2u * effectkit::kSparkBubbleSegments) << "not a triangle a segment at each pole";
+  EXPECT_EQ(bubbleCells.size() - poles, u32(std::count(bubbleCells.begin(), bubbleCells.end(), 4u)));
   EXPECT_NE(effectPlaying(stagetool::kMuzzleSmokeList), nullptr) << "no smoke at the muzzle";
   EXPECT_NE(effectPlaying(stagetool::kShotDustList), nullptr) << "no dust at the hit";
   if (uNoxEffect* dust = effectPlaying(stagetool::kShotDustList)) {
@@ -5347,9 +5359,10 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
     ASSERT_NE(list, nullptr);
     // The flash: its sprites, its star and its light; the smoke's second
-    // entry is its wisp, the dust's its ring.
+    // entry is its wisp, the dust's its ring, the sparks' their bubble.
     const u32 entries = e == flash ? 3u
-                        : e == effectPlaying(stagetool::kMuzzleSmokeList) || e == effectPlaying(stagetool::kShotDustList)
+                        : e == effectPlaying(stagetool::kMuzzleSmokeList) ||
+                                  e == effectPlaying(stagetool::kShotDustList) || e == sparks
                             ? 2u
                             : 1u;
     ASSERT_EQ(list->getRecordNum(), entries) << list->mPath;

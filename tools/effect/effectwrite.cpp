@@ -2,7 +2,7 @@
 // (texture pattern animations, "efa"), ember (animation data, "ean"), rim (a
 // strip, "efs"), setN (set data of element type N, 0-15, "esd"), brazier
 // (the brazier's set data list, "esl"), list, emptylist, sparks and ricochet
-// (effect lists, "efl"; sparks the demo's burst with its collision block,
+// (effect lists, "efl"; sparks the demo's burst with its collision block and its sphere band,
 // ricochet the hit's unit generator of child effects, flash the muzzle's
 // star and light, dust the hit's grit and its shape band), cell (the demo lists'
 // one-cell animation, "ean"), e2d (a 2D effect of two entries, "e2d"), or curveN (curve block N of the samples, 0-3, behind its
@@ -42,7 +42,7 @@ bool sample(const std::string& name, std::vector<u8>* out) {
   else if (name == "emptylist")
     *out = effectkit::emptyList();
   else if (name == "sparks")
-    *out = effectkit::burstList(effectkit::shotSparks());
+    *out = effectkit::shotSparkList();
   else if (name == "ricochet")
     *out = effectkit::ricochetList();
   else if (name == "flash")

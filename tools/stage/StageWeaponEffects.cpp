@@ -89,7 +89,7 @@ struct DemoList {
 const DemoList kDemoLists[] = {
     {kMuzzleFlashList, effectkit::muzzleFlash, art::kSpriteFlash, effectkit::muzzleFlashList},
     {kMuzzleSmokeList, effectkit::muzzleSmoke, art::kSpriteSmoke},
-    {kShotSparkList, effectkit::shotSparks, art::kSpriteSpark},
+    {kShotSparkList, effectkit::shotSparks, art::kSpriteSpark, effectkit::shotSparkList},
     {kShotDustList, effectkit::shotDust, art::kSpriteDust, effectkit::shotDustList},
     {kShotRicochetList, effectkit::ricochetTrail, art::kSpriteSpark, effectkit::ricochetList},
     {kHumanoidBloodList, effectkit::humanoidBlood, art::kSpriteBlood},
