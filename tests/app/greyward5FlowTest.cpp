@@ -5320,8 +5320,40 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   EXPECT_EQ(streaks.size(), liveParticles(thrown)) << "a ribbon a spark";
   for (u32 vertices : streaks) EXPECT_EQ(vertices, 2u * 4u) << "a streak of 4 points";
   EXPECT_EQ(recordedSprites(sparks), 0u);
+  // The sparks' bubble: one sphere band on the hit, 6 segments by 4 steps,
+  // closed: a triangle a segment at each pole, a quad a segment between.
+  ASSERT_EQ(sparks->getGroupNum(), 2u);
+  uEffectVFR::Group& bubble = *sparks->getGroup(1);
+  EXPECT_EQ(bubble.mDrawType, 6);
+  ASSERT_EQ(liveParticles(bubble), 1u);
+  EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(bubble.mpLiveHead)->current() - hit).length(), 1e-2f);
+  const std::vector<u32> bubbleCells = recordedCommands(sparks, 3);
+  const u32 poles = u32(std::count(bubbleCells.begin(), bubbleCells.end(), 3u));
+  EXPECT_EQ(bubbleCells.size(), u32(effectkit::kSparkBubbleSegments * effectkit::kSparkBubbleSteps));
+  EXPECT_EQ(poles, 2u * effectkit::kSparkBubbleSegments) << "not a triangle a segment at each pole";
+  EXPECT_EQ(bubbleCells.size() - poles, u32(std::count(bubbleCells.begin(), bubbleCells.end(), 4u)));
   EXPECT_NE(effectPlaying(stagetool::kMuzzleSmokeList), nullptr) << "no smoke at the muzzle";
   EXPECT_NE(effectPlaying(stagetool::kShotDustList), nullptr) << "no dust at the hit";
+  if (uNoxEffect* dust = effectPlaying(stagetool::kShotDustList)) {
+    // The dust's ring: one shape band on the struck surface, its 12
+    // segments one quad each (kind 3, four vertices), flat about the
+    // normal and from radius 2 growing outward.
+    runUntil([&] { return dust->getGroupNum() == 2 && liveParticles(*dust->getGroup(1)) > 0; }, 10);
+    ASSERT_EQ(dust->getGroupNum(), 2u);
+    uEffectVFR::Group& ring = *dust->getGroup(1);
+    EXPECT_EQ(ring.mParticleType, 6);
+    EXPECT_EQ(ring.mDrawType, 6);
+    ASSERT_EQ(liveParticles(ring), 1u);
+    auto& band = *static_cast<uEffectVFR::ShapeParticle*>(ring.mpLiveHead);
+    const u32 k = band.mKeySelect & 1;
+    EXPECT_GE(band.mShapeKey[k][1], effectkit::kDustRingStart);
+    EXPECT_LT(band.mShapeKey[k][1], effectkit::kDustRingEnd);
+    EXPECT_LT(band.mShapeKey[k][0], band.mShapeKey[k][1]) << "the ring has no hole";
+    EXPECT_LE((band.current() - hit).length(), 1e-2f) << "the ring is not at the hit";
+    const std::vector<u32> quads = recordedCommands(dust, 3);
+    EXPECT_EQ(quads.size(), u32(effectkit::kDustRingSegments)) << "not a quad a segment";
+    for (u32 vertices : quads) EXPECT_EQ(vertices, 4u);
+  }
   if (uNoxEffect* smoke = effectPlaying(stagetool::kMuzzleSmokeList)) {
     runUntil([&] { return smoke->getGroupNum() && liveParticles(*smoke->getGroup(0)) > 0; }, 10);
     ASSERT_GT(smoke->getGroupNum(), 0u);
@@ -5331,8 +5363,12 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
     ASSERT_NE(list, nullptr);
     // The flash: its sprites, its star and its light; the smoke's second
-    // entry is its wisp.
-    const u32 entries = e == flash ? 3u : e == effectPlaying(stagetool::kMuzzleSmokeList) ? 2u : 1u;
+    // entry is its wisp, the dust's its ring, the sparks' their bubble.
+    const u32 entries = e == flash ? 3u
+                        : e == effectPlaying(stagetool::kMuzzleSmokeList) ||
+                                  e == effectPlaying(stagetool::kShotDustList) || e == sparks
+                            ? 2u
+                            : 1u;
     ASSERT_EQ(list->getRecordNum(), entries) << list->mPath;
     // Its groups built and bound in the unit's one block: each group, then
     // its pool.

@@ -278,7 +278,108 @@ void writeLightEntry(EflBuilder& b, const FlashLight& l, u32 entry) {
              EflBuilder::typed(motion, 1));
 }
 
+// Particle block fields of the shape band (particle type 6): the shape
+// word (form in bits 0-3, the band's axis in 4-7, bits 28-31 the view-angle
+// fade, 8-15 the particle matrix's codes), the segment and step counts and ranges, the scale pairs, the four
+// shape values' (base, range) pairs and their speeds (sizes A and B, offsets
+// A and B), and the view-angle fade's angles and easing.
+constexpr u32 kShapeWord = 368, kSegCount = 384, kSegLast = 390, kStepCount = 392, kShapeScale = 400,
+              kShapeSizeA = 496, kShapeSizeB = 504, kShapeSpeedA = 512, kShapeSpeedB = 520, kShapeOffsetA = 528, kShapeSpeedOffsetA = 544,
+              kShapeOffsetB = 536, kFadeFull = 560, kFadeZero = 564, kFadeEase = 568, kStepLast = 398,
+              kShapeBlockSize = 608;
+constexpr u32 kFormRing = 0, kFormSphere = 2, kShapeAxisY = 1, kViewAngleFade = 1;
+// The particle matrix's facing code (bits 12-15): none, the band keeps its
+// emitter's turn (else its X axis would be turned onto its flight).
+constexpr u32 kKeepsTurn = 6;
+
+// The dust's ring: one flat annulus a shot about the emitter's +Y (the
+// struck surface's normal, where the spawn turned it), just off the
+// surface, its inner edge growing behind the outer. Added pale grey: it
+// lightens what it lies on. Seen within 0.9 of the normal it is whole; it
+// is gone from 1.45 on (edge-on it would be a line).
+void writeDustRingEntry(EflBuilder& b, u32 entry) {
+  BurstList s;
+  s.hold = 8, s.fadeOut = 16;
+  const f32 steps = f32(s.hold + s.fadeOut);
+  const u32 gen = writeGenerator(b, s);
+  const u32 part = b.addBlock(kShapeBlockSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putU32(part + kDrawWord, kDrawAdded);
+  b.putF32(part + kValueA, 1.0f);
+  b.putF32(part + kSize, 1.0f);
+  b.putU32(part + kColourRange, 0xC0605C54u);  // 128 is full
+  b.putU32(part + kColourRange + 4, 0xC0605C54u);
+  b.putU32(part + kShapeWord, kFormRing | kShapeAxisY << 4 | kKeepsTurn << 12 | kViewAngleFade << 28);
+  b.putU16(part + kSegCount, kDustRingSegments);
+  b.putU16(part + kSegLast, u16(kDustRingSegments - 1));
+  b.putU16(part + kStepCount, 1);
+  for (u32 a = 0; a < 3; ++a) b.putF32(part + kShapeScale + 8 * a, 1.0f);
+  // Size A the inner radius, B the outer; the outer reaches its end as the
+  // fade does.
+  b.putF32(part + kShapeSizeA, 0.5f * kDustRingStart);
+  b.putF32(part + kShapeSizeB, kDustRingStart);
+  b.putF32(part + kShapeSpeedA, 0.7f * (kDustRingEnd - kDustRingStart) / steps);
+  b.putF32(part + kShapeSpeedB, (kDustRingEnd - kDustRingStart) / steps);
+  b.putF32(part + kShapeOffsetA, 0.5f);
+  b.putF32(part + kShapeOffsetB, 0.5f);
+  b.putF32(part + kFadeFull, 0.9f);
+  b.putF32(part + kFadeZero, 1.45f);
+  b.putF32(part + kFadeEase + 4, 1.0f);
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 4, s.hold);
+  b.putU16(fade + 8, s.fadeOut);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 6), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+}
+
+// The sparks' bubble: one sphere a shot on the hit, white, added, growing
+// from radius 3 by 0.8 a step while it fades in a few frames (size A and
+// offset A the radius, offset B 0: centred on the particle).
+void writeSparkBubbleEntry(EflBuilder& b, u32 entry) {
+  BurstList s;
+  s.hold = 2, s.fadeOut = 6;
+  const u32 gen = writeGenerator(b, s);
+  const u32 part = b.addBlock(kShapeBlockSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putU32(part + kDrawWord, kDrawAdded);
+  b.putF32(part + kValueA, 1.0f);
+  b.putF32(part + kSize, 1.0f);
+  b.putU32(part + kColourRange, 0xA0808080u);  // 128 is full
+  b.putU32(part + kColourRange + 4, 0xA0808080u);
+  b.putU32(part + kShapeWord, kFormSphere | kShapeAxisY << 4 | kKeepsTurn << 12);
+  b.putU16(part + kSegCount, kSparkBubbleSegments);
+  b.putU16(part + kSegLast, u16(kSparkBubbleSegments - 1));
+  b.putU16(part + kStepCount, kSparkBubbleSteps);
+  b.putU16(part + kStepLast, u16(kSparkBubbleSteps - 1));
+  for (u32 a = 0; a < 3; ++a) b.putF32(part + kShapeScale + 8 * a, 1.0f);
+  for (u32 at : {kShapeSizeA, kShapeOffsetA}) b.putF32(part + at, 3.0f);
+  for (u32 at : {kShapeSpeedA, kShapeSpeedOffsetA}) b.putF32(part + at, 0.8f);
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 4, s.hold);
+  b.putU16(fade + 8, s.fadeOut);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 6), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+}
+
 }  // namespace
+
+std::vector<u8> shotSparkList() {
+  EflBuilder b(2);
+  writeBurstEntry(b, shotSparks(), 0);
+  writeSparkBubbleEntry(b, 1);
+  return b.build();
+}
+
+std::vector<u8> shotDustList() {
+  EflBuilder b(2);
+  writeBurstEntry(b, shotDust(), 0);
+  writeDustRingEntry(b, 1);
+  return b.build();
+}
 
 FlashLight muzzleLight() {
   FlashLight l;

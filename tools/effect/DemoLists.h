@@ -106,6 +106,17 @@ FlashLight muzzleLight();
 // 1) and its light (entry 2).
 std::vector<u8> muzzleFlashList();
 
+// A shot's dust: its grit (entry 0) and a flat ring on the struck surface
+// (entry 1, a shape band, particle type 6) that grows from radius 2 to 20
+// and fades where it is seen edge-on.
+constexpr u16 kDustRingSegments = 12;
+constexpr f32 kDustRingStart = 2.0f, kDustRingEnd = 20.0f;
+std::vector<u8> shotDustList();
+// A shot's sparks: the streaks (entry 0) and a brief white flash bubble on
+// the hit (entry 1, a sphere band of 6 segments by 4 steps).
+constexpr u16 kSparkBubbleSegments = 6, kSparkBubbleSteps = 4;
+std::vector<u8> shotSparkList();
+
 // The five demo lists.
 BurstList muzzleFlash();
 BurstList muzzleSmoke();

@@ -2,8 +2,9 @@
 // (texture pattern animations, "efa"), ember (animation data, "ean"), rim (a
 // strip, "efs"), setN (set data of element type N, 0-15, "esd"), brazier
 // (the brazier's set data list, "esl"), list, emptylist, sparks and ricochet
-// (effect lists, "efl"; sparks the demo's burst with its collision block,
-// ricochet the hit's unit generator of child effects), cell (the demo lists'
+// (effect lists, "efl"; sparks the demo's burst with its collision block and its sphere band,
+// ricochet the hit's unit generator of child effects, flash the muzzle's
+// star and light, dust the hit's grit and its shape band), cell (the demo lists'
 // one-cell animation, "ean"), e2d (a 2D effect of two entries, "e2d"), or curveN (curve block N of the samples, 0-3, behind its
 // key-kind byte, the curve fuzz target's input).
 // effectwrite seeds <folder>: writes every sample into the fuzz targets'
@@ -41,11 +42,13 @@ bool sample(const std::string& name, std::vector<u8>* out) {
   else if (name == "emptylist")
     *out = effectkit::emptyList();
   else if (name == "sparks")
-    *out = effectkit::burstList(effectkit::shotSparks());
+    *out = effectkit::shotSparkList();
   else if (name == "ricochet")
     *out = effectkit::ricochetList();
   else if (name == "flash")
     *out = effectkit::muzzleFlashList();
+  else if (name == "dust")
+    *out = effectkit::shotDustList();
   else if (name == "cell")
     *out = effectkit::cellAnim();
   else if (name == "e2d")
@@ -68,7 +71,7 @@ bool sample(const std::string& name, std::vector<u8>* out) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|e2d|rim|set0-15|brazier|list|emptylist|sparks|ricochet|flash|curve0-3|seeds> <file or folder>\n");
+    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|e2d|rim|set0-15|brazier|list|emptylist|sparks|ricochet|flash|dust|curve0-3|seeds> <file or folder>\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
         {"EffectCurve", "float2.crv", "curve2"},  {"EffectCurve", "int.crv", "curve3"},
         {"rEffectList", "list.efl", "list"},      {"rEffectList", "empty.efl", "emptylist"},
         {"rEffectList", "sparks.efl", "sparks"},  {"rEffectList", "ricochet.efl", "ricochet"},
-        {"rEffectList", "flash.efl", "flash"},
+        {"rEffectList", "flash.efl", "flash"},    {"rEffectList", "dust.efl", "dust"},
         {"rEffectAnim", "cell.ean", "cell"},      {"rEffect2D", "sample.e2d", "e2d"},
         {"rEffectSetDataList", "brazier.esl", "brazier"},
     };

@@ -89,8 +89,8 @@ struct DemoList {
 const DemoList kDemoLists[] = {
     {kMuzzleFlashList, effectkit::muzzleFlash, art::kSpriteFlash, effectkit::muzzleFlashList},
     {kMuzzleSmokeList, effectkit::muzzleSmoke, art::kSpriteSmoke},
-    {kShotSparkList, effectkit::shotSparks, art::kSpriteSpark},
-    {kShotDustList, effectkit::shotDust, art::kSpriteDust},
+    {kShotSparkList, effectkit::shotSparks, art::kSpriteSpark, effectkit::shotSparkList},
+    {kShotDustList, effectkit::shotDust, art::kSpriteDust, effectkit::shotDustList},
     {kShotRicochetList, effectkit::ricochetTrail, art::kSpriteSpark, effectkit::ricochetList},
     {kHumanoidBloodList, effectkit::humanoidBlood, art::kSpriteBlood},
 };

@@ -893,3 +893,57 @@ TEST_F(EffectSetGl, AShapeBandPlacedByHandDrawsItsRingOnTheGlBackend) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shot's dust ring on the wall it struck (too far off in the player's
+// view to read): from a camera held 150 before the hit in the ring's first
+// 10 frames, pixels at its middle radius (in the
+// plane about the hit's normal) are lighter than in the picture with the
+// ring's group undrawn a frame later in at least 6 of 8 directions
+// ("dust_ring.png", "dust_ring_hidden.png").
+TEST_F(EffectSetGl, TheShotsDustRingLightensTheStruckSurfaceAllRoundTheHit) {
+  uPlayer* player = nullptr;
+  ASSERT_NE(readyHandgun(&player), nullptr);
+  mInput.mMouse.mButtons[0] = 0x80;
+  frames(1);
+  mInput.mMouse.mButtons[0] = 0;
+  uNoxEffect* dust = nullptr;
+  ASSERT_TRUE(framesUntil(30, [&] {
+    dust = playing(stagetool::kShotDustList);
+    return dust && dust->getGroupNum() == 2 && dust->getGroup(1)->mpLiveHead;
+  })) << "no dust ring at the hit";
+  uEffectVFR::Group& ring = *dust->getGroup(1);
+  ASSERT_EQ(ring.mDrawType, 6) << "the ring is not a shape band";
+  const ZeVector3 hit = dust->mPlacePos;
+  const auto* band = static_cast<const uEffectVFR::ShapeParticle*>(ring.mpLiveHead);
+  // The camera glides there in the ring's first 10 frames.
+  const ZeVector3 eye = hit + dust->mPlaceDir * 150.0f + ZeVector3(0.0f, 20.0f, 0.0f);
+  const std::vector<u8> shown = captureHeld(eye, hit, 10, "dust_ring", &mW, &mH);
+  ASSERT_TRUE(ring.mpLiveHead) << "the ring ended";
+  const u32 k = band->mKeySelect & 1;
+  const f32 middle = 0.5f * (band->mShapeKey[k][0] + band->mShapeKey[k][1]);
+  // The ring's plane: the unit's x and z axes (its +Y the normal).
+  ZeVector3 across(dust->mWorldMat.m[0].x, dust->mWorldMat.m[0].y, dust->mWorldMat.m[0].z);
+  ZeVector3 along(dust->mWorldMat.m[2].x, dust->mWorldMat.m[2].y, dust->mWorldMat.m[2].z);
+  across = across * (1.0f / across.length()), along = along * (1.0f / along.length());
+  ring.mState = u16(ring.mState & ~uEffectVFR::Group::kDrawn);
+  const std::vector<u8> hidden = captureHeld(eye, hit, 2, "dust_ring_hidden", &mW, &mH);
+  ring.mState = u16(ring.mState | uEffectVFR::Group::kDrawn);
+  ASSERT_FALSE(shown.empty());
+  u32 lighter = 0, hx = 0, hy = 0, px = 0, py = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(hit, mW, mH, &hx, &hy)) << "the hit is off the screen";
+  ASSERT_TRUE(demogl::pixelOfPoint(hit + across * middle, mW, mH, &px, &py));
+  const f64 out = std::hypot(f64(px) - f64(hx), f64(py) - f64(hy));
+  for (u32 d = 0; d < 8; ++d) {
+    const f32 a = f32(d) * 0.785398f;
+    const ZeVector3 p = hit + (across * std::cos(a) + along * std::sin(a)) * middle;
+    const f64 now = meanNear(shown, p, 1, mW, mH), then = meanNear(hidden, p, 1, mW, mH);
+    if (now >= 0 && then >= 0 && now >= then + 30.0) ++lighter;
+  }
+  std::cout << "dust ring: radius " << middle << " (" << out << " px), lighter in " << lighter << " of 8 directions\n";
+  EXPECT_GE(out, 10.0) << "the ring is a dot on the screen";
+  EXPECT_GE(lighter, 6u) << "the ring does not lighten the surface round the hit";
+}
+
+}  // namespace
