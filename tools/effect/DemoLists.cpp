@@ -541,13 +541,14 @@ BurstList cameraRain() {
 
 BurstList playerRain() {
   // Round the player, from above his head to the ground, all the time: the
-  // camera rain's streaks, closer and brighter, so that they show at his side.
+  // camera rain's streaks, closer and brighter, so that they show at his side;
+  // thin and not quite opaque, as the aiming camera comes in among them.
   BurstList s = cameraRain();
   s.count = 6, s.capacity = 200;
   s.at[0] = 0.0f, s.at[1] = 260.0f, s.at[2] = 0.0f;
   s.radius = 120.0f;
-  s.streakWidth = 4.0f;
-  s.colour = 0xFFD8E4FFu;
+  s.streakWidth = 2.5f;
+  s.colour = 0xC0D8E4FFu;
   return s;
 }
 
