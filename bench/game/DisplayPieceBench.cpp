@@ -147,7 +147,7 @@ struct World {
     }
   }
   void rotorsOurs() {
-    for (auto& rotor : mRotors) rotor->moveObject();
+    for (auto& rotor : mRotors) rotor->spinJoints(kDt);
   }
   void rotorsReference() {
     const f32 turn = kDt * uOm1316::kSpinRate;

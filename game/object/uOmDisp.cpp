@@ -156,17 +156,29 @@ uOm1316::uOm1316() { mbYawHold = 0; }
 
 void uOm1316::moveObject() {
   uOmDisp::moveObject();
-  mSpinAngle += getObjectStep() * kSpinRate;
+  spinJoints(getObjectStep());
+}
+
+void uOm1316::spinJoints(f32 step) {
+  mSpinAngle += step * kSpinRate;
+  // Both joints take the one turn: the quaternion is made once, and each
+  // joint keeps its place (its translation).
+  const ZeMatrix turned = ZeMatrix::rotationY(mSpinAngle);
+  const uModel::Joint* first = nullptr;
   for (s32 no : kSpinJoint) {
     uModel::Joint* joint = getJoint(no);
     if (!joint) continue;
-    // The joint's place is its translation: only its turn is rebuilt.
-    ZeMatrix turned = ZeMatrix::rotationY(mSpinAngle);
-    turned[3] = {joint->mTrans.x, joint->mTrans.y, joint->mTrans.z, 1.0f};
-    joint->setLocalMat(turned);
-    // The re-read keeps the angle within one turn.
-    mSpinAngle = ZeMatrix::toEulerXMiddle(turned).y;
+    if (first) {
+      joint->mQuat = first->mQuat;
+      continue;
+    }
+    ZeMatrix placed = turned;
+    placed[3] = {joint->mTrans.x, joint->mTrans.y, joint->mTrans.z, 1.0f};
+    joint->setLocalMat(placed);
+    first = joint;
   }
+  // The re-read keeps the angle within one turn.
+  if (first) mSpinAngle = ZeMatrix::toEulerXMiddle(turned).y;
 }
 
 // ---- The bollard

@@ -83,6 +83,8 @@ public:
   const ResourceRow* getResourceTable() override;
   u32 getResourceCount() override;
   void moveObject() override;
+  // The spin alone: the angle grows by a step's turn and both joints take it.
+  void spinJoints(f32 step);
 
   f32 mSpinAngle = 0.0f;  // radians, kept within one turn by the joints' re-read
 };
