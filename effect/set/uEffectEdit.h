@@ -195,8 +195,8 @@ public:
   static f32 measureCurveSegment(const ZeVector3* p, u32 segment, f32* out, f32 start, u32 steps);
   // The point path of kinds 7 and 10: built at the first preparation, then
   // refreshed each step.
-  virtual void buildPointPath(ElementWork*) {}
-  virtual void refreshPointPath(ElementWork*) {}
+  virtual void buildPointPath(ElementWork* element);
+  virtual void refreshPointPath(ElementWork* element);
 
   // The particle pass of one element: every live particle flips its buffer,
   // ages and runs its type's update; the dead go to the free list's tail.
@@ -226,7 +226,43 @@ public:
   static bool stepPattern(const ElementWork& element, effectset::PatternRecord& record);
   // The point arrays of the point types for this step (the trail, the
   // shaped points, the bend; the path chain of type 6).
-  virtual void updatePointBlock(ElementWork*, Particle*, u32 /*motionFlags*/) {}
+  virtual void updatePointBlock(ElementWork* element, Particle* particle, u32 motionFlags);
+
+  // --- point trails and path chains
+  // The path parameter blocks: of a type-6 particle in the element record,
+  // of the element's own point path in its relation record.
+  enum : u32 { kParamPathBlock = 336, kRelationPathBlock = 48 };
+  // Layout 0: the history all at the particle, both relative arrays zero.
+  void initTrail(ElementWork* element, Particle* particle, u32 n);
+  // Layout 1: the anchor kept, both buffers shaped; an absolute placement
+  // takes the spawn offsets as they are.
+  void initShapedPoints(ElementWork* element, Particle* particle, u32 n, u32 spawnFlags, const ZeVector3& anchor);
+  // Layout 2: a trail with a target, in the element's frame.
+  void initBentTrail(ElementWork* element, Particle* particle, u32 n, const ZeVector3& target);
+  void initPathChain(Particle* particle, ElementWork* element, u32 n);
+  // The element's point path: two position sets, by step parity.
+  void initElementPath(effectset::PathRecord* path, ElementWork* element);
+  // The per-step forms, each writing the current buffer's relative points.
+  void shiftTrail(ElementWork* element, Particle* particle, u32 n);
+  void transformShapedPoints(ElementWork* element, u32 n, Particle* particle, bool bothBuffers);
+  void bendTrail(u32 n, ElementWork* element, Particle* particle);
+  void stepPathChain(ElementWork* element, Particle* particle, u32 n);
+  void stepElementPath(ElementWork* element, effectset::PathRecord* path);
+  // One simulation step of a chain hanging from point 0 (rest length,
+  // stiffness, damping; the force uniform, or blended from force1 at the
+  // head to force2 at the end by the curve value); the summed lengths, 0
+  // for fewer than two points.
+  static f32 stepChainPoints(ZeVector3* positions, ZeVector3* velocities, u32 n, f32 length, f32 stiffness,
+                             f32 damping, const ZeVector3& force1, const ZeVector3& force2, f32 curve, bool shaped);
+  // base + (word mod (2 spread + 1)) - spread in 16 bits, in radians; one
+  // word drawn whatever the spread.
+  f32 drawPathAngle(const u8* record, u32 at);
+  // The path's direction rule on a set of angles and its rotation record.
+  ZeVector3 pathDirection(const ElementWork& element, const u8* block, const f32 angles[3], u32 recordAt) const;
+  void buildPath(ElementWork* element, const u8* block, effectset::PathRecord* path, ZeVector3* positions,
+                 ZeVector3* velocities, u32 n, const ZeVector3& head, const Particle* particle, bool elementPath);
+  void stepPath(ElementWork* element, const u8* block, effectset::PathRecord* path, ZeVector3* positions,
+                ZeVector3* velocities, const ZeVector3& head, const Particle* particle);
 
   // --- draw dispatch and shared draw state
   // Element record fields of the draw.
@@ -515,7 +551,7 @@ public:
   static void packDrawWords(const ElementWork& element, u8 patternFlags, u32 out[2]);
   // The point block of a new point-type particle by its layout, and the
   // path chain of type 6.
-  virtual void initPointBlock(ElementWork* element, Particle* particle, u32 spawnFlags, const u8* spawnRecord) {}
+  virtual void initPointBlock(ElementWork* element, Particle* particle, u32 spawnFlags, const u8* spawnRecord);
   // The light of a type-15 particle (made when it has none); false when it
   // cannot be made.
   bool attachLight(Particle* particle, const u8* param);
