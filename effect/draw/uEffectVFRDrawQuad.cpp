@@ -44,19 +44,8 @@ f32 key(const uEffectVFR::SpriteKey& k, u32 i) {
 }  // namespace
 
 bool findMovingRun(u32 segments, const QuadParam* v, u32* first, u32* end) {
-  auto longer = [v](u32 i) {
-    const f32 dx = v[i + 1].mPos[0] - v[i].mPos[0], dy = v[i + 1].mPos[1] - v[i].mPos[1];
-    const f32 dz = v[i + 1].mPos[2] - v[i].mPos[2];
-    return dx * dx + dy * dy + dz * dz > kMovingRunLengthSq;
-  };
-  u32 f = 0;
-  while (f < segments && !longer(f)) ++f;
-  if (f >= segments) return false;
-  u32 e = f + 1;
-  while (e < segments && longer(e)) ++e;
-  *first = f;
-  *end = e;
-  return true;
+  return findMovingRunBy(segments, [v](u32 i) { return ZeVector3(v[i].mPos[0], v[i].mPos[1], v[i].mPos[2]); }, first,
+                         end);
 }
 
 u32 runKnee(u32 knee, u32 run, u32 n) { return n > 1 && run > 0 ? knee * (run - 1) / (n - 1) : knee; }

@@ -68,7 +68,20 @@ struct DrawPass {
 };
 
 // The first segment (of `segments`) longer than the threshold and the next
-// one that is not, or the last: the run is points first to end.
+// one that is not, or the last: the run is points first to end. `pointAt(i)`
+// gives point i as a ZeVector3.
+template <class PointAt>
+bool findMovingRunBy(u32 segments, PointAt pointAt, u32* first, u32* end) {
+  auto longer = [&pointAt](u32 i) { return (pointAt(i + 1) - pointAt(i)).lengthSq() > kMovingRunLengthSq; };
+  u32 f = 0;
+  while (f < segments && !longer(f)) ++f;
+  if (f >= segments) return false;
+  u32 e = f + 1;
+  while (e < segments && longer(e)) ++e;
+  *first = f;
+  *end = e;
+  return true;
+}
 bool findMovingRun(u32 segments, const QuadParam* vertices, u32* first, u32* end);
 // A knee of a chain of n points on its run of `run` points.
 u32 runKnee(u32 knee, u32 run, u32 n);

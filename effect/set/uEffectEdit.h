@@ -330,7 +330,7 @@ public:
   struct DrawVertex {
     f32 mPos[3];
     u32 mColor;  // 0xAARRGGBB; alpha is byte 15
-    u32 mFree16;
+    f32 mWidth;  // the ribbons' width
     s16 mScalar;  // the scalar x 256
     u16 mFree22;
     f32 mU, mV;
@@ -392,6 +392,43 @@ public:
   // the cell's start across.
   static void spreadStripUv(const s16 cell[4], DrawVertex* v, u32 count, f32 uScale, f32 vScale, u32 flags);
   static void scaleVertexAlpha(DrawVertex* v, u32 count, f32 factor);
+
+  // --- point-chain vertex fills (types 1, 3, 4, 6, 13): one vertex a point
+  // The positions of the drawn state (buffer XOR 1) ...
+  static void fillTrailPoints(const ElementWork* element, const Particle* particle, DrawVertex* out, u32 n);
+  // ... cut to the first run of moving steps (count 0: nothing moved) ...
+  static u32 fillTrailPointsTrimmed(u32 n, const ElementWork* element, const Particle* particle, DrawVertex* out);
+  // ... or blended toward the built state by the frame fraction, then cut.
+  void fillTrailPointsLerp(const ElementWork* element, const Particle* particle, DrawVertex* out, u32 n) const;
+  u32 fillTrailPointsLerpTrimmed(const ElementWork* element, const Particle* particle, DrawVertex* out, u32 n) const;
+  // The first run of steps longer than the square root of 0.1 over the n - 1
+  // segments of the points: points first to last; false when none moved.
+  static bool findMovedSpan(u32 segments, const ZeVector3* points, u32* first, u32* last);
+  // Colours, scalar and widths of a ribbon (types 1, 6, 13), for every
+  // point or `count` after a cut (the gradients' splits cut alike); the
+  // particle's pattern cell, null for none.
+  const rEffectAnimation::Pattern* fillPointAttrs(const ElementWork* element, const Particle* particle,
+                                                  DrawVertex* out) const;
+  const rEffectAnimation::Pattern* fillPointAttrsN(const ElementWork* element, const Particle* particle,
+                                                   DrawVertex* out, u32 count) const;
+  const rEffectAnimation::Pattern* fillPointAttrsLerp(const ElementWork* element, const Particle* particle,
+                                                      DrawVertex* out) const;
+  const rEffectAnimation::Pattern* fillPointAttrsLerpN(const ElementWork* element, const Particle* particle,
+                                                       DrawVertex* out, u32 count) const;
+  // The quad row (type 3): colours, scalar and the cell's coordinates along
+  // the chain.
+  const rEffectAnimation::Pattern* fillQuadPointAttrs(const ElementWork* element, const Particle* particle,
+                                                      DrawVertex* out) const;
+  const rEffectAnimation::Pattern* fillQuadPointAttrsLerp(const ElementWork* element, const Particle* particle,
+                                                          DrawVertex* out) const;
+  // The line (type 4): colours and scalar.
+  void fillLinePointAttrs(const ElementWork* element, const Particle* particle, DrawVertex* out) const;
+  void fillLinePointAttrsLerp(const ElementWork* element, const Particle* particle, DrawVertex* out) const;
+  const rEffectAnimation::Pattern* fillRibbonAttrs(const ElementWork* element, const Particle* particle,
+                                                   DrawVertex* out, u32 count, bool blend) const;
+  const rEffectAnimation::Pattern* fillQuadRowAttrs(const ElementWork* element, const Particle* particle,
+                                                    DrawVertex* out, bool blend) const;
+  void fillLineAttrs(const ElementWork* element, const Particle* particle, DrawVertex* out, bool blend) const;
   // Only the tracks the element's build accepted are read.
   static const u8* getKeyRecord(const ElementWork& element, u32 slot) {
     return slot < 32 && ((element.mKeyGood >> slot) & 1) ? sEffect::getKeyTrack(element.mpKeyTableA, slot) : nullptr;

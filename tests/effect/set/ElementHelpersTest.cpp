@@ -81,7 +81,9 @@ TEST(ElementHelpers, QuadFillsCopyOrBlendTheTwoStates) {
   EXPECT_EQ(plain[2].mScalar, 384);
   EXPECT_EQ(plain[1].mShared0[2], 102u);
   EXPECT_EQ(plain[1].mShared1[0], 103u);
-  EXPECT_EQ(plain[0].mFree16, 0xEEEEEEEEu) << "bytes not named are left";
+  u32 width;
+  std::memcpy(&width, &plain[0].mWidth, sizeof width);
+  EXPECT_EQ(width, 0xEEEEEEEEu) << "bytes not named are left";
   U::writeQuadFaded(q, 1, faded, 0.5f);
   EXPECT_EQ(faded[0].mColor, 0x5AFF8040u) << "alpha 180 x 0.5, RGB kept";
   U::writeQuadBlendFaded(q, 1, half, 0.5f, 0.5f);

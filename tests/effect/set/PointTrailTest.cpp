@@ -23,7 +23,7 @@ void expectNear(const ZeVector3& got, const ZeVector3& want, const char* what, u
 }
 
 template <class T>
-void put(std::vector<u8>& r, u32 at, T v) {
+void putPathField(std::vector<u8>& r, u32 at, T v) {
   std::memcpy(&r[at], &v, sizeof v);
 }
 
@@ -149,8 +149,8 @@ TEST(PathChain, OneSimulationStepPullsAPointBackToItsRestLength) {
 
 TEST(PathChain, AStraightChainIsBuiltAlongItsDirectionAndFollowsItsHead) {
   TrailFixture f(effectset::kPathChain, 4, 0);
-  put<f32>(f.param, uEffectEdit::kParamPathBlock + 0, 9.0f);  // step pair: 9 over 3 segments
-  put<f32>(f.param, uEffectEdit::kParamPathBlock + 8, 1.0f);  // damping
+  putPathField<f32>(f.param, uEffectEdit::kParamPathBlock + 0, 9.0f);  // step pair: 9 over 3 segments
+  putPathField<f32>(f.param, uEffectEdit::kParamPathBlock + 8, 1.0f);  // damping
   f.setPos({10, 0, 0});
   const u32 before = f.e.mRandomCounter;
   f.unit.initPointBlock(&f.e, f.p, 0, nullptr);
@@ -181,10 +181,10 @@ TEST(PathChain, AStraightChainIsBuiltAlongItsDirectionAndFollowsItsHead) {
 TEST(PathChain, ACurvedChainTurnsFromItsFirstDirectionToItsSecond) {
   TrailFixture f(effectset::kPathChain, 4, 0);
   const u32 at = uEffectEdit::kParamPathBlock;
-  put<f32>(f.param, at + 0, 3.0f);   // step 1
-  put<f32>(f.param, at + 48, 0.5f);  // curve: a linear ramp
+  putPathField<f32>(f.param, at + 0, 3.0f);   // step 1
+  putPathField<f32>(f.param, at + 48, 0.5f);  // curve: a linear ramp
   f.param[at + 56] = 1;              // curved
-  put<s16>(f.param, at + 64 + 4, 1024);  // angle B: a quarter turn about Y
+  putPathField<s16>(f.param, at + 64 + 4, 1024);  // angle B: a quarter turn about Y
   f.setPos({0, 0, 0});
   f.unit.initPointBlock(&f.e, f.p, 0, nullptr);
   PathRecord path;
@@ -210,8 +210,8 @@ TEST(PathChain, TheElementPathKeepsTwoPositionSetsByStepParity) {
   TrailFixture f(effectset::kBillboard, 1, 0);
   std::vector<u8> relation(128, 0);
   relation[29] = 3;
-  put<f32>(relation, uEffectEdit::kRelationPathBlock + 0, 4.0f);  // step 2
-  put<f32>(relation, uEffectEdit::kRelationPathBlock + 8, 1.0f);
+  putPathField<f32>(relation, uEffectEdit::kRelationPathBlock + 0, 4.0f);  // step 2
+  putPathField<f32>(relation, uEffectEdit::kRelationPathBlock + 8, 1.0f);
   f.e.mpRelationParam = relation.data();
   std::vector<ZeVector3> buffer(5 + 3 * 3);
   f.e.mpRelationBuffer = reinterpret_cast<u8*>(buffer.data());
