@@ -323,6 +323,21 @@ public:
   void drawViewBillboard(cTrans* context, ElementWork* element);
   void drawViewBillboardLerp(cTrans* context, ElementWork* element);
   void drawBillboards(cTrans* context, ElementWork* element, bool blend, bool view);
+  // The point-row renderers: ribbons of types 1 and 6 (type 13 faded by its
+  // view cone), quads along the points of type 3, the band of type 4; none
+  // draws without a scratch slice that holds the row.
+  void drawChain(cTrans* context, ElementWork* element, u8* scratch);
+  void drawChainLerp(cTrans* context, ElementWork* element, u8* scratch);
+  void drawStrip(cTrans* context, ElementWork* element, u8* scratch);
+  void drawStripLerp(cTrans* context, ElementWork* element, u8* scratch);
+  void drawLine(cTrans* context, ElementWork* element, u8* scratch);
+  void drawLineLerp(cTrans* context, ElementWork* element, u8* scratch);
+  void drawViewChain(cTrans* context, ElementWork* element, u8* scratch);
+  void drawViewChainLerp(cTrans* context, ElementWork* element, u8* scratch);
+  enum PointRow : u8 { kRowRibbon, kRowQuads, kRowBand };
+  void drawPointRow(cTrans* context, ElementWork* element, u8* scratch, PointRow row, bool blend, bool view);
+  // Where a row type's particles keep their draw words.
+  static u16 drawWordsAt(PointRow row);
 
   // --- draw and element helpers
   // The effect vertex the quad fills write; the bytes not named are left

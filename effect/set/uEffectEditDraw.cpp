@@ -57,10 +57,18 @@ void uEffectEdit::draw(cTrans* context) {
 }
 
 void uEffectEdit::drawElement(cTrans* context, ElementWork* e, u8* scratch, bool blend) {
-  (void)scratch;  // the point, band, strip and ring renderers build their vertices there
   switch (e->mType) {
     case effectset::kBillboard: blend ? drawBillboardLerp(context, e) : drawBillboard(context, e); break;
     case effectset::kGlareBillboard: blend ? drawViewBillboardLerp(context, e) : drawViewBillboard(context, e); break;
+    case effectset::kPointChain:
+    case effectset::kPathChain:
+      blend ? drawChainLerp(context, e, scratch) : drawChain(context, e, scratch);
+      break;
+    case effectset::kDirectedChain:
+      blend ? drawViewChainLerp(context, e, scratch) : drawViewChain(context, e, scratch);
+      break;
+    case effectset::kPointQuads: blend ? drawStripLerp(context, e, scratch) : drawStrip(context, e, scratch); break;
+    case effectset::kPointBand: blend ? drawLineLerp(context, e, scratch) : drawLine(context, e, scratch); break;
     // Values, radial-blur slots and light units act before the draw; the
     // other types have renderers of their own.
     default: break;

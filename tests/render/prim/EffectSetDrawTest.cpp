@@ -397,6 +397,107 @@ TEST_F(EffectSetDraw, ASetPlaysFromItsDataIntoTheBatchAlikeFromOneSeed) {
   EXPECT_NE(std::memcmp(&first[0], &first[4], sizeof(sPrim::Vertex) * 4), 0);
 }
 
+// A row of `n` points along X from `x0`, one unit apart, in both copies, on
+// a pool of its own (the point block at 256), drawn from a slice of the
+// effect system's view buffer.
+struct PointRowScope {
+  effecttest::ParticlePool pool{2, 512};
+  ElementWork& e = pool.element;
+  sEffect effects;
+  U& unit;
+  PointRowScope(U& u, ElementWork& fixtureElement, u8 type, u32 n) : unit(u) {
+    e = fixtureElement;  // the fixture's record, links and state
+    e.mpLiveFirst = e.mpLiveLast = nullptr;
+    e.mpFreeFirst = pool.element.mpFreeFirst;
+    e.mpFreeLast = pool.element.mpFreeLast;
+    e.mType = type;
+    e.mPointOffset = 256;
+    e.mDirectionOffset = 224;
+    const_cast<u8*>(e.mpParam)[effectset::kParamPointNum] = u8(n);
+    effects.setViewBufferSize(32768);
+    unit.mViewBufferSize = 64 * n;
+    unit.mpElementWork = &e;
+  }
+  ~PointRowScope() { unit.mViewBufferSize = 0; }
+  Particle* row(u32 n, f32 step, u8 sequence = 0) {
+    Particle* p = U::takeParticle(&e);
+    for (auto& pos : p->mPos) pos[0] = 0, pos[1] = 0, pos[2] = -100;
+    auto* points = p->block<ZeVector3>(e.mPointOffset);
+    for (u32 copy = 0; copy < 2; ++copy)
+      for (u32 i = 0; i < n; ++i) points[copy * n + i] = ZeVector3(step * f32(i), 0, 0);
+    auto& b = *p->block<effectset::PointChainBody>(effectset::kBodyAt);
+    for (auto& d : b.mDraw) d[effectset::PointChainBody::kWidth] = 4.0f;
+    for (auto& c : b.mColor) c[0] = c[1] = 0xFFFFFFFFu;
+    b.mPattern.mSequence = sequence;
+    b.mPattern.mEntry = 0;
+    auto& dir = *p->block<effectset::DirectionBlock>(e.mDirectionOffset);
+    for (auto& d : dir.mDirection) d[0] = 0, d[1] = 0, d[2] = 1;
+    return p;
+  }
+};
+
+TEST_F(EffectSetDraw, PointRowsDrawAsOneItemAParticleFromTheScratchSlice) {
+  struct Case {
+    const char* name;
+    u8 type;
+    u32 drawFlags;
+    f32 step;      // between neighbouring points
+    u32 vertices;  // of the one item; 0: none drawn
+  } cases[] = {
+      {"a ribbon: two vertices a point", effectset::kPointChain, 0, 1.0f, 6},
+      {"a path chain draws as a ribbon", effectset::kPathChain, 0, 1.0f, 6},
+      {"a ribbon cut to its moving run", effectset::kPointChain, 0x8, 1.0f, 6},
+      {"a still ribbon is not drawn when cut", effectset::kPointChain, 0x8, 0.1f, 0},
+      {"a still ribbon drawn whole without the cut", effectset::kPointChain, 0, 0.1f, 6},
+      {"the band: a vertex a point", effectset::kPointBand, 0, 1.0f, 3},
+  };
+  for (const Case& c : cases) {
+    PointRowScope scope(mUnit, mElement, c.type, 3);
+    putDrawField<u32>(mParam, U::kParamDrawFlagsWord, c.drawFlags);
+    scope.row(3, c.step);
+    beginFrame();
+    mUnit.draw(trans());
+    ASSERT_EQ(context()->mItemNum, c.vertices ? 1u : 0u) << c.name;
+    if (c.vertices) {
+      EXPECT_EQ(record(0)->mCount, c.vertices) << c.name;
+    }
+  }
+  putDrawField<u32>(mParam, U::kParamDrawFlagsWord, 0);
+  // The band stays untextured with a texture group in its links.
+  {
+    PointRowScope scope(mUnit, mElement, effectset::kPointBand, 3);
+    scope.row(3, 1.0f);
+    beginFrame();
+    mUnit.draw(trans());
+    ASSERT_EQ(context()->mItemNum, 1u);
+    EXPECT_EQ(record(0)->mWord0 >> 16, 0u) << "no texture set";
+  }
+  // Without a slice no point element draws.
+  {
+    PointRowScope scope(mUnit, mElement, effectset::kPointChain, 3);
+    scope.row(3, 1.0f);
+    scope.effects.setViewBufferSize(64);
+    beginFrame();
+    mUnit.draw(trans());
+    EXPECT_EQ(context()->mItemNum, 0u);
+  }
+}
+
+TEST_F(EffectSetDraw, ADirectedChainOutsideItsViewConeIsSkippedWhateverItsAlpha) {
+  PointRowScope scope(mUnit, mElement, effectset::kDirectedChain, 3);
+  const f32 cone = 0.5f, distance = 0.0f;
+  putDrawField(mParam, 336u + U::kFadeCone, cone);
+  putDrawField(mParam, 336u + U::kFadeDistance, distance);
+  scope.row(3, 1.0f);
+  Particle* away = scope.row(3, 1.0f);
+  // The eye at the origin: the first faces it (+z), the second looks away.
+  for (auto& d : away->block<effectset::DirectionBlock>(scope.e.mDirectionOffset)->mDirection) d[2] = -1;
+  beginFrame();
+  mUnit.draw(trans());
+  ASSERT_EQ(context()->mItemNum, 1u);
+  EXPECT_EQ(record(0)->mCount, 6u);
+}
+
 TEST_F(EffectSetDraw, AFullArenaDropsAndCountsTheRestAndALightlessElementDrawsNothing) {
   // More billboards than the arena's budget holds (a record of 144 bytes
   // each against three quarters of 1 MiB).
