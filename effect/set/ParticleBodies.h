@@ -83,6 +83,9 @@ struct PolygonBody {  // types 2, 14
   f32 mAngularSpeed[3];
   u32 mBaseColor;
   f32 mWidthSpeed, mHeightSpeed;
+  // The lighting axes, forward then up, the pre-draw pass writes with the
+  // corners.
+  f32 mAxes[6];
   f32 mValueRandom, mColorRandom, mSizeRandom, mSizeSpeedRandom;
   u32 mRotationRandom[3];
   f32 mWidthFactor, mHeightFactor, mWidthSpeedFactor, mHeightSpeedFactor;

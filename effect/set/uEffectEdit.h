@@ -23,6 +23,7 @@ class rEffectSetData;
 class rEffectSetDataList;
 class uCoord;
 class ZeRandom;
+struct QuadParam;
 namespace effectset {
 struct PatternRecord;
 }
@@ -139,8 +140,8 @@ public:
   virtual void bounceHook(u32, const ZeVector3&, const ZeVector3&) {}
   virtual void landingHook(u32, const ZeVector3&, const ZeVector3&) {}
   // The two post-step passes.
-  virtual void repositionBoundParticles() {}
-  virtual void runPreDrawPasses() {}
+  virtual void repositionBoundParticles();
+  virtual void runPreDrawPasses();
 
   // --- random source: every draw goes through mpRandomCounter (the counter
   // of the element being moved), incremented first, then entry (counter AND
@@ -338,6 +339,37 @@ public:
   void drawPointRow(cTrans* context, ElementWork* element, u8* scratch, PointRow row, bool blend, bool view);
   // Where a row type's particles keep their draw words.
   static u16 drawWordsAt(PointRow row);
+  // The polygon renderers (types 2 and 14, type 14 view-faded): the corners
+  // the pre-draw pass placed, the drawn copy's colour and value (blended by
+  // the fraction in the blending ones).
+  void drawQuad(cTrans* context, ElementWork* element);
+  void drawQuadLerp(cTrans* context, ElementWork* element);
+  void drawViewQuad(cTrans* context, ElementWork* element);
+  void drawViewQuadLerp(cTrans* context, ElementWork* element);
+  void drawQuads(cTrans* context, ElementWork* element, bool blend, bool view);
+  // The pre-draw pass of a polygon element: every live particle's corners
+  // and lighting axes at the display time.
+  void buildQuadCorners(ElementWork* element);
+  // Quad fields of the element record.
+  enum : u32 {
+    kParamQuadUScale = 256,
+    kParamQuadVScale = 260,
+    kParamQuadPlane = 332,
+    kParamQuadEulerOrder = 333,
+    kParamQuadDirAxis = 334,
+    kParamQuadFollowDir = 335,
+    kParamQuadPivot = 348,
+    kParamQuadCornerScale = 352,
+    kParamQuadFade = 368,
+  };
+  // The particle's four local corners (pivot, plane, corner scales) and its
+  // rotation (rows, translation 0) at the display time.
+  void makeQuadBasis(ZeVector3 corners[4], const Particle* particle, ZeMatrix* rotation, const u8* param) const;
+  // The re-positioning pass's per-particle step and its per-type forms.
+  u32 repositionParticle(Particle* particle, ElementWork* element);
+  void repositionPointParticles(ElementWork* element);
+  void repositionModelParticles(ElementWork* element);
+  void repositionRingParticles(ElementWork* element);
 
   // --- draw and element helpers
   // The effect vertex the quad fills write; the bytes not named are left
@@ -407,6 +439,9 @@ public:
   // the cell's start across.
   static void spreadStripUv(const s16 cell[4], DrawVertex* v, u32 count, f32 uScale, f32 vScale, u32 flags);
   static void scaleVertexAlpha(DrawVertex* v, u32 count, f32 factor);
+  // The effect vertices as the particle draw's writers read them, in place
+  // (the shared words as the directions with `shared`, else zero).
+  static const QuadParam* toWriterVertices(DrawVertex* v, u32 count, bool shared);
 
   // --- point-chain vertex fills (types 1, 3, 4, 6, 13): one vertex a point
   // The positions of the drawn state (buffer XOR 1) ...

@@ -52,7 +52,8 @@ ZeVector3 positionIn(const DrawVertex& v) { return ZeVector3(v.mPos[0], v.mPos[1
 
 // The colours, scalar and widths along `count` entries of a chain of n
 // points: the gradients' splits cut to the entries with the run's rule.
-void writeAttrs(DrawVertex* out, u32 count, u32 n, const ChainValues& v, Gradient colour, const Gradient* width) {
+void writeAttrs(DrawVertex* out, u32 count, u32 n, const ChainValues& v, Gradient colour,
+                const Gradient* width) {
   if (count == 0) return;
   const u32 last = count - 1;
   const s16 scalar = s16(s32(v.scalar * 256.0f));
@@ -109,45 +110,46 @@ constexpr u32 kParamUScale = 256, kParamVScale = 260;
 
 }  // namespace chainfill
 
-using namespace chainfill;
-
 bool uEffectEdit::findMovedSpan(u32 segments, const ZeVector3* points, u32* first, u32* last) {
-  return effectdraw::findMovingRunBy(segments, [points](u32 i) { return points[i]; }, first, last);
+  return effectdraw::findMovingRunBy(
+      segments, [points](u32 i) { return points[i]; }, first, last);
 }
 
 void uEffectEdit::fillTrailPoints(const ElementWork* e, const Particle* p, DrawVertex* out, u32 n) {
   const u32 s = (p->mBuffer & 1) ^ 1;
-  const ZeVector3* points = relativePoints(*e, *p, s);
-  const ZeVector3 at = positionOf(*p, s);
-  for (u32 i = 0; i < n; ++i) putPosition(out[i], points[i] + at);
+  const ZeVector3* points = chainfill::relativePoints(*e, *p, s);
+  const ZeVector3 at = chainfill::positionOf(*p, s);
+  for (u32 i = 0; i < n; ++i) chainfill::putPosition(out[i], points[i] + at);
 }
 
 u32 uEffectEdit::fillTrailPointsTrimmed(u32 n, const ElementWork* e, const Particle* p, DrawVertex* out) {
   const u32 s = (p->mBuffer & 1) ^ 1;
-  const ZeVector3* points = relativePoints(*e, *p, s);
+  const ZeVector3* points = chainfill::relativePoints(*e, *p, s);
   u32 first = 0, last = 0;
   if (n < 2 || !findMovedSpan(n - 1, points, &first, &last)) return 0;
-  const ZeVector3 at = positionOf(*p, s);
-  for (u32 i = first; i <= last; ++i) putPosition(out[i - first], points[i] + at);
+  const ZeVector3 at = chainfill::positionOf(*p, s);
+  for (u32 i = first; i <= last; ++i) chainfill::putPosition(out[i - first], points[i] + at);
   return last - first + 1;
 }
 
 void uEffectEdit::fillTrailPointsLerp(const ElementWork* e, const Particle* p, DrawVertex* out, u32 n) const {
   const u32 b = p->mBuffer & 1, s = b ^ 1;
-  const ZeVector3* from = relativePoints(*e, *p, s);
-  const ZeVector3* to = relativePoints(*e, *p, b);
-  const ZeVector3 fromAt = positionOf(*p, s), toAt = positionOf(*p, b);
+  const ZeVector3* from = chainfill::relativePoints(*e, *p, s);
+  const ZeVector3* to = chainfill::relativePoints(*e, *p, b);
+  const ZeVector3 fromAt = chainfill::positionOf(*p, s), toAt = chainfill::positionOf(*p, b);
   const f32 t = mTimeInterpolationRate;
   for (u32 i = 0; i < n; ++i) {
     const ZeVector3 old = from[i] + fromAt;
-    putPosition(out[i], old + (to[i] + toAt - old) * t);
+    chainfill::putPosition(out[i], old + (to[i] + toAt - old) * t);
   }
 }
 
-u32 uEffectEdit::fillTrailPointsLerpTrimmed(const ElementWork* e, const Particle* p, DrawVertex* out, u32 n) const {
+u32 uEffectEdit::fillTrailPointsLerpTrimmed(const ElementWork* e, const Particle* p, DrawVertex* out,
+                                            u32 n) const {
   fillTrailPointsLerp(e, p, out, n);
   u32 first = 0, last = 0;
-  if (n < 2 || !effectdraw::findMovingRunBy(n - 1, [out](u32 i) { return positionIn(out[i]); }, &first, &last))
+  if (n < 2 || !effectdraw::findMovingRunBy(
+                   n - 1, [out](u32 i) { return chainfill::positionIn(out[i]); }, &first, &last))
     return 0;
   if (first > 0)
     for (u32 i = first; i <= last; ++i) std::memcpy(out[i - first].mPos, out[i].mPos, sizeof out[i].mPos);
@@ -176,10 +178,11 @@ const rEffectAnimation::Pattern* uEffectEdit::fillRibbonAttrs(const ElementWork*
   const auto& body = *const_cast<Particle*>(p)->block<effectset::PointChainBody>(effectset::kBodyAt);
   const u32 b = p->mBuffer & 1;
   const u8* r = e->mpParam;
-  const Gradient width = Gradient::at(r, kWidthGradient);
-  writeAttrs(out, count, r[effectset::kParamPointNum], ribbonValues(body, b ^ 1, b, mTimeInterpolationRate, blend),
-             Gradient::at(r, kColourGradient), &width);
-  return getPatternCell(animationOf(*e), body.mPattern);
+  const chainfill::Gradient width = chainfill::Gradient::at(r, chainfill::kWidthGradient);
+  chainfill::writeAttrs(out, count, r[effectset::kParamPointNum],
+                        chainfill::ribbonValues(body, b ^ 1, b, mTimeInterpolationRate, blend),
+                        chainfill::Gradient::at(r, chainfill::kColourGradient), &width);
+  return getPatternCell(chainfill::animationOf(*e), body.mPattern);
 }
 
 const rEffectAnimation::Pattern* uEffectEdit::fillQuadPointAttrs(const ElementWork* e, const Particle* p,
@@ -197,12 +200,13 @@ const rEffectAnimation::Pattern* uEffectEdit::fillQuadRowAttrs(const ElementWork
   const u32 b = p->mBuffer & 1;
   const u8* r = e->mpParam;
   const u32 n = r[effectset::kParamPointNum];
-  writeAttrs(out, n, n, pairValues(body, b ^ 1, b, mTimeInterpolationRate, blend), Gradient::at(r, kColourGradient),
-             nullptr);
-  const rEffectAnimation::Pattern* cell = getPatternCell(animationOf(*e), body.mPattern);
+  chainfill::writeAttrs(out, n, n, chainfill::pairValues(body, b ^ 1, b, mTimeInterpolationRate, blend),
+                        chainfill::Gradient::at(r, chainfill::kColourGradient), nullptr);
+  const rEffectAnimation::Pattern* cell = getPatternCell(chainfill::animationOf(*e), body.mPattern);
   if (cell) {
     const s16 rect[4] = {cell->mLeft, cell->mTop, cell->mWidth, cell->mHeight};
-    spreadStripUv(rect, out, n, field<f32>(r, kParamUScale), field<f32>(r, kParamVScale), body.mPattern.mFlags);
+    spreadStripUv(rect, out, n, field<f32>(r, chainfill::kParamUScale),
+                  field<f32>(r, chainfill::kParamVScale), body.mPattern.mFlags);
   }
   return cell;
 }
@@ -218,6 +222,6 @@ void uEffectEdit::fillLineAttrs(const ElementWork* e, const Particle* p, DrawVer
   const auto& body = *const_cast<Particle*>(p)->block<effectset::PointBandBody>(effectset::kBodyAt);
   const u32 b = p->mBuffer & 1;
   const u32 n = e->mpParam[effectset::kParamPointNum];
-  writeAttrs(out, n, n, pairValues(body, b ^ 1, b, mTimeInterpolationRate, blend),
-             Gradient::at(e->mpParam, kLineColourGradient), nullptr);
+  chainfill::writeAttrs(out, n, n, chainfill::pairValues(body, b ^ 1, b, mTimeInterpolationRate, blend),
+                        chainfill::Gradient::at(e->mpParam, chainfill::kLineColourGradient), nullptr);
 }

@@ -67,6 +67,8 @@ void uEffectEdit::drawElement(cTrans* context, ElementWork* e, u8* scratch, bool
     case effectset::kDirectedChain:
       blend ? drawViewChainLerp(context, e, scratch) : drawViewChain(context, e, scratch);
       break;
+    case effectset::kPolygon: blend ? drawQuadLerp(context, e) : drawQuad(context, e); break;
+    case effectset::kDirectedPolygon: blend ? drawViewQuadLerp(context, e) : drawViewQuad(context, e); break;
     case effectset::kPointQuads: blend ? drawStripLerp(context, e, scratch) : drawStrip(context, e, scratch); break;
     case effectset::kPointBand: blend ? drawLineLerp(context, e, scratch) : drawLine(context, e, scratch); break;
     // Values, radial-blur slots and light units act before the draw; the

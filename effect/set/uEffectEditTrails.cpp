@@ -36,7 +36,8 @@ ZeVector3 turn(const f32* m, const ZeVector3& v) {
                    v.x * m[2] + v.y * m[6] + v.z * m[10]);
 }
 ZeVector3 spawnOffset(const ElementWork& e, u32 i) {
-  return e.mpSpawnOffsets ? load(reinterpret_cast<const f32*>(e.mpSpawnOffsets + 16u * i)) : ZeVector3(0, 0, 0);
+  return e.mpSpawnOffsets ? load(reinterpret_cast<const f32*>(e.mpSpawnOffsets + 16u * i))
+                          : ZeVector3(0, 0, 0);
 }
 
 // The path parameter block: offsets of its fields.
@@ -64,10 +65,9 @@ struct PathArrays {
 
 }  // namespace pointtrails
 
-using namespace pointtrails;
-
-f32 uEffectEdit::stepChainPoints(ZeVector3* pos, ZeVector3* vel, u32 n, f32 length, f32 stiffness, f32 damping,
-                                 const ZeVector3& force1, const ZeVector3& force2, f32 curve, bool shaped) {
+f32 uEffectEdit::stepChainPoints(ZeVector3* pos, ZeVector3* vel, u32 n, f32 length, f32 stiffness,
+                                 f32 damping, const ZeVector3& force1, const ZeVector3& force2, f32 curve,
+                                 bool shaped) {
   if (n < 2) return 0.0f;
   f32 total = 0.0f;
   for (u32 i = 1; i < n; ++i) {
@@ -99,22 +99,24 @@ f32 uEffectEdit::drawPathAngle(const u8* record, u32 at) {
   return f32(sum) * sEffect::kAngleKeyUnit;
 }
 
-ZeVector3 uEffectEdit::pathDirection(const ElementWork& e, const u8* block, const f32 angles[3], u32 recordAt) const {
+ZeVector3 uEffectEdit::pathDirection(const ElementWork& e, const u8* block, const f32 angles[3],
+                                     u32 recordAt) const {
   ZeVector3 d;
-  const u32 firstSwitch = (field<u32>(block, kFlagWordAt) >> 8) & 1;
-  transformSpawnDirection(&d, load(e.mDirection), load(angles), block + recordAt, firstSwitch, usesUnitDirection(e),
-                          e.mWorldMatrix);
+  const u32 firstSwitch = (field<u32>(block, pointtrails::kFlagWordAt) >> 8) & 1;
+  transformSpawnDirection(&d, pointtrails::load(e.mDirection), pointtrails::load(angles), block + recordAt,
+                          firstSwitch, usesUnitDirection(e), e.mWorldMatrix);
   return d;
 }
 
-void uEffectEdit::buildPath(ElementWork* e, const u8* block, PathRecord* path, ZeVector3* pos, ZeVector3* vel, u32 n,
-                            const ZeVector3& head, const Particle* particle, bool elementPath) {
+void uEffectEdit::buildPath(ElementWork* e, const u8* block, PathRecord* path, ZeVector3* pos, ZeVector3* vel,
+                            u32 n, const ZeVector3& head, const Particle* particle, bool elementPath) {
   std::memset(path, 0, sizeof *path);
   path->mCount = u16(n);
   path->mFlags = elementPath ? PathRecord::kTwoSets : 0;
   const f32 segments = n > 1 ? f32(n - 1) : 0.0f;
-  const f32 stepDraw = field<f32>(block, kStepAt) + field<f32>(block, kStepAt + 4) * randomSigned();
-  const u8* key = elementPath ? nullptr : getKeyRecord(*e, kStepKeySlot);
+  const f32 stepDraw =
+      field<f32>(block, pointtrails::kStepAt) + field<f32>(block, pointtrails::kStepAt + 4) * randomSigned();
+  const u8* key = elementPath ? nullptr : getKeyRecord(*e, pointtrails::kStepKeySlot);
   if (key) {
     path->mStepRandom = randomUnit();
     const sEffect::KeyTrackHeader h = sEffect::KeyTrackHeader::read(key);
@@ -124,25 +126,32 @@ void uEffectEdit::buildPath(ElementWork* e, const u8* block, PathRecord* path, Z
   } else {
     path->mStep = segments > 0 ? stepDraw / segments : 0.0f;
   }
-  path->mDamping = field<f32>(block, kDampingAt) + field<f32>(block, kDampingAt + 4) * randomSigned();
-  path->mStiffness = field<f32>(block, kStiffnessAt) + field<f32>(block, kStiffnessAt + 4) * randomSigned();
-  path->mForce = field<f32>(block, kForceAt) + field<f32>(block, kForceAt + 4) * randomSigned();
-  for (u32 axis = 0; axis < 3; ++axis) path->mAnglesA[axis] = drawPathAngle(block, kAnglesAAt + 4 * axis);
-  save(path->mPrevHead, head);
+  path->mDamping = field<f32>(block, pointtrails::kDampingAt) +
+                   field<f32>(block, pointtrails::kDampingAt + 4) * randomSigned();
+  path->mStiffness = field<f32>(block, pointtrails::kStiffnessAt) +
+                     field<f32>(block, pointtrails::kStiffnessAt + 4) * randomSigned();
+  path->mForce = field<f32>(block, pointtrails::kForceAt) +
+                 field<f32>(block, pointtrails::kForceAt + 4) * randomSigned();
+  for (u32 axis = 0; axis < 3; ++axis)
+    path->mAnglesA[axis] = drawPathAngle(block, pointtrails::kAnglesAAt + 4 * axis);
+  pointtrails::save(path->mPrevHead, head);
   for (u32 i = 0; i < n; ++i) vel[i] = ZeVector3(0, 0, 0);
   if (n == 0) return;
   pos[0] = ZeVector3(0, 0, 0);
-  const ZeVector3 d1 = pathDirection(*e, block, path->mAnglesA, kAnglesAAt);
-  if (!block[kCurvedByte]) {
+  const ZeVector3 d1 = pathDirection(*e, block, path->mAnglesA, pointtrails::kAnglesAAt);
+  if (!block[pointtrails::kCurvedByte]) {
     for (u32 i = 1; i < n; ++i) pos[i] = pos[i - 1] + d1 * path->mStep;
     path->mTotalLength = path->mStep * segments;
     return;
   }
   path->mFlags |= PathRecord::kCurved;
-  for (u32 axis = 0; axis < 3; ++axis) path->mAnglesB[axis] = drawPathAngle(block, kAnglesBAt + 4 * axis);
-  path->mCurve = field<f32>(block, kCurveAt) + field<f32>(block, kCurveAt + 4) * randomSigned();
-  const ZeVector3 d2 = pathDirection(*e, block, path->mAnglesB, kAnglesBAt);
-  for (u32 i = 1; i < n; ++i) pos[i] = pos[i - 1] + blendPointsBiased(d1, d2, path->mCurve, i, n - 1) * path->mStep;
+  for (u32 axis = 0; axis < 3; ++axis)
+    path->mAnglesB[axis] = drawPathAngle(block, pointtrails::kAnglesBAt + 4 * axis);
+  path->mCurve = field<f32>(block, pointtrails::kCurveAt) +
+                 field<f32>(block, pointtrails::kCurveAt + 4) * randomSigned();
+  const ZeVector3 d2 = pathDirection(*e, block, path->mAnglesB, pointtrails::kAnglesBAt);
+  for (u32 i = 1; i < n; ++i)
+    pos[i] = pos[i - 1] + blendPointsBiased(d1, d2, path->mCurve, i, n - 1) * path->mStep;
   f32 total = 0.0f;
   for (u32 k = 0; k < n; ++k)
     total = stepChainPoints(pos, vel, n, path->mStep, path->mStiffness, path->mDamping, d1 * path->mForce,
@@ -154,45 +163,47 @@ void uEffectEdit::stepPath(ElementWork* e, const u8* block, PathRecord* path, Ze
                            const ZeVector3& head, const Particle* particle) {
   const u32 n = path->mCount;
   if (path->mFlags & PathRecord::kStepKey) {
-    if (const u8* key = getKeyRecord(*e, kStepKeySlot)) {
+    if (const u8* key = getKeyRecord(*e, pointtrails::kStepKeySlot)) {
       const u32 time = getKeyCount(sEffect::KeyTrackHeader::read(key).mTimeBase, *e, particle);
       path->mStep = n > 1 ? sEffect::evalKeyFloat(key, time, path->mStepRandom) / f32(n - 1) : 0.0f;
     }
   }
   if (n == 0) return;
-  pos[0] = head - load(path->mPrevHead);
-  save(path->mPrevHead, head);
-  const ZeVector3 f1 = pathDirection(*e, block, path->mAnglesA, kAnglesAAt) * path->mForce;
+  pos[0] = head - pointtrails::load(path->mPrevHead);
+  pointtrails::save(path->mPrevHead, head);
+  const ZeVector3 f1 = pathDirection(*e, block, path->mAnglesA, pointtrails::kAnglesAAt) * path->mForce;
   const bool curved = path->mFlags & PathRecord::kCurved;
-  const ZeVector3 f2 = curved ? pathDirection(*e, block, path->mAnglesB, kAnglesBAt) * path->mForce : f1;
-  path->mTotalLength =
-      stepChainPoints(pos, vel, n, path->mStep, path->mStiffness, path->mDamping, f1, f2, path->mCurve, curved);
+  const ZeVector3 f2 =
+      curved ? pathDirection(*e, block, path->mAnglesB, pointtrails::kAnglesBAt) * path->mForce : f1;
+  path->mTotalLength = stepChainPoints(pos, vel, n, path->mStep, path->mStiffness, path->mDamping, f1, f2,
+                                       path->mCurve, curved);
   makeRowRelative(0, pos, n);
 }
 
 // ---- The particle's point block
 
 void uEffectEdit::initTrail(ElementWork* e, Particle* p, u32 n) {
-  ZeVector3* block = points(p, e->mPointOffset);
-  const ZeVector3 here = load(p->mPos[p->mBuffer & 1]);
+  ZeVector3* block = pointtrails::points(p, e->mPointOffset);
+  const ZeVector3 here = pointtrails::load(p->mPos[p->mBuffer & 1]);
   for (u32 i = 0; i < 2 * n; ++i) block[i] = ZeVector3(0, 0, 0);
   for (u32 i = 0; i < n; ++i) block[2 * n + i] = here;
 }
 
-void uEffectEdit::initShapedPoints(ElementWork* e, Particle* p, u32 n, u32 spawnFlags, const ZeVector3& anchor) {
-  ZeVector3* block = points(p, e->mPointOffset);
+void uEffectEdit::initShapedPoints(ElementWork* e, Particle* p, u32 n, u32 spawnFlags,
+                                   const ZeVector3& anchor) {
+  ZeVector3* block = pointtrails::points(p, e->mPointOffset);
   block[2 * n] = anchor;
   if (!(spawnFlags & kSpawnFromSource)) {
     transformShapedPoints(e, n, p, true);
     return;
   }
   // An absolute placement: the offsets as they are, in both buffers.
-  for (u32 i = 0; i < n; ++i) block[i] = block[n + i] = spawnOffset(*e, i);
+  for (u32 i = 0; i < n; ++i) block[i] = block[n + i] = pointtrails::spawnOffset(*e, i);
 }
 
 void uEffectEdit::initBentTrail(ElementWork* e, Particle* p, u32 n, const ZeVector3& target) {
   initTrail(e, p, n);
-  points(p, e->mPointOffset)[3 * n] = target;
+  pointtrails::points(p, e->mPointOffset)[3 * n] = target;
 }
 
 void uEffectEdit::initPathChain(Particle* p, ElementWork* e, u32 n) {
@@ -200,7 +211,8 @@ void uEffectEdit::initPathChain(Particle* p, ElementWork* e, u32 n) {
   PathRecord path;
   ZeVector3* vel = reinterpret_cast<ZeVector3*>(at + 32u * n + effectset::kPathRecordSize);
   ZeVector3* pos = vel + n;
-  buildPath(e, e->mpParam + kParamPathBlock, &path, pos, vel, n, load(p->mPos[p->mBuffer & 1]), p, false);
+  buildPath(e, e->mpParam + kParamPathBlock, &path, pos, vel, n, pointtrails::load(p->mPos[p->mBuffer & 1]),
+            p, false);
   std::memcpy(at + 32u * n, &path, sizeof path);
   ZeVector3* relative = reinterpret_cast<ZeVector3*>(at);
   for (u32 i = 0; i < n; ++i) relative[i] = relative[n + i] = pos[i];
@@ -210,7 +222,8 @@ void uEffectEdit::initElementPath(PathRecord* path, ElementWork* e) {
   const u32 n = e->mpRelationParam[29];
   ZeVector3* vel = reinterpret_cast<ZeVector3*>(e->mpRelationBuffer + effectset::kPathRecordSize);
   ZeVector3* pos = vel + n;
-  buildPath(e, e->mpRelationParam + kRelationPathBlock, path, pos, vel, n, load(e->mOrigin), nullptr, true);
+  buildPath(e, e->mpRelationParam + kRelationPathBlock, path, pos, vel, n, pointtrails::load(e->mOrigin),
+            nullptr, true);
   // Both position sets start alike.
   for (u32 i = 0; i < n; ++i) pos[n + i] = pos[i];
 }
@@ -218,30 +231,30 @@ void uEffectEdit::initElementPath(PathRecord* path, ElementWork* e) {
 void uEffectEdit::shiftTrail(ElementWork* e, Particle* p, u32 n) {
   if (n == 0) return;
   const u32 b = p->mBuffer & 1;
-  ZeVector3* block = points(p, e->mPointOffset);
+  ZeVector3* block = pointtrails::points(p, e->mPointOffset);
   ZeVector3* history = block + 2 * n;
   for (u32 i = n - 1; i > 0; --i) history[i] = history[i - 1];
-  const ZeVector3 here = load(p->mPos[b]);
+  const ZeVector3 here = pointtrails::load(p->mPos[b]);
   history[0] = here;
   ZeVector3* relative = block + b * n;
   for (u32 i = 0; i < n; ++i) relative[i] = history[i] - here;
 }
 
 void uEffectEdit::transformShapedPoints(ElementWork* e, u32 n, Particle* p, bool bothBuffers) {
-  ZeVector3* block = points(p, e->mPointOffset);
+  ZeVector3* block = pointtrails::points(p, e->mPointOffset);
   const ZeVector3 anchor = block[2 * n];
   const bool framed = mpJointMatrix && e->mRelationKind == effectset::kFixed;
-  const ZeVector3 first = spawnOffset(*e, 0), own = load(e->mOffset);
+  const ZeVector3 first = pointtrails::spawnOffset(*e, 0), own = pointtrails::load(e->mOffset);
   const u32 b = p->mBuffer & 1;
   for (u32 copy = 0; copy < 2; ++copy) {
     const u32 buffer = copy == 0 ? b : b ^ 1;
     if (copy == 1 && !bothBuffers) break;
-    const ZeVector3 at = load(p->mPos[buffer]);
+    const ZeVector3 at = pointtrails::load(p->mPos[buffer]);
     ZeVector3* relative = block + buffer * n;
     for (u32 i = 0; i < n; ++i) {
-      const ZeVector3 offset = spawnOffset(*e, i);
-      relative[i] = framed ? place(e->mWorldMatrix, offset + mOffsetVec + anchor) - at
-                           : turn(e->mWorldMatrix, offset - first - own + anchor);
+      const ZeVector3 offset = pointtrails::spawnOffset(*e, i);
+      relative[i] = framed ? pointtrails::place(e->mWorldMatrix, offset + mOffsetVec + anchor) - at
+                           : pointtrails::turn(e->mWorldMatrix, offset - first - own + anchor);
     }
   }
 }
@@ -249,12 +262,13 @@ void uEffectEdit::transformShapedPoints(ElementWork* e, u32 n, Particle* p, bool
 void uEffectEdit::bendTrail(u32 n, ElementWork* e, Particle* p) {
   if (n == 0) return;
   const u32 b = p->mBuffer & 1;
-  ZeVector3* block = points(p, e->mPointOffset);
+  ZeVector3* block = pointtrails::points(p, e->mPointOffset);
   ZeVector3* history = block + 2 * n;
   for (u32 i = n - 1; i > 0; --i) history[i] = history[i - 1];
-  const ZeVector3 here = load(p->mPos[b]);
+  const ZeVector3 here = pointtrails::load(p->mPos[b]);
   history[0] = here;
-  const ZeVector3 target = place(e->mWorldMatrix, block[3 * n] + (mpJointMatrix ? mOffsetVec : ZeVector3(0, 0, 0)));
+  const ZeVector3 target =
+      pointtrails::place(e->mWorldMatrix, block[3 * n] + (mpJointMatrix ? mOffsetVec : ZeVector3(0, 0, 0)));
   ZeVector3* relative = block + b * n;
   relative[0] = ZeVector3(0, 0, 0);
   if (n < 2) return;
@@ -273,7 +287,7 @@ void uEffectEdit::stepPathChain(ElementWork* e, Particle* p, u32 n) {
   ZeVector3* vel = reinterpret_cast<ZeVector3*>(at + 32u * n + effectset::kPathRecordSize);
   ZeVector3* pos = vel + n;
   const u32 b = p->mBuffer & 1;
-  stepPath(e, e->mpParam + kParamPathBlock, &path, pos, vel, load(p->mPos[b]), p);
+  stepPath(e, e->mpParam + kParamPathBlock, &path, pos, vel, pointtrails::load(p->mPos[b]), p);
   std::memcpy(at + 32u * n, &path, sizeof path);
   ZeVector3* relative = reinterpret_cast<ZeVector3*>(at) + b * n;
   for (u32 i = 0; i < n; ++i) relative[i] = pos[i];
@@ -288,7 +302,8 @@ void uEffectEdit::stepElementPath(ElementWork* e, PathRecord* path) {
     const ZeVector3* other = vel + n * (2 - set);
     for (u32 i = 0; i < n; ++i) pos[i] = other[i];
   }
-  stepPath(e, e->mpRelationParam + kRelationPathBlock, path, pos, vel, load(e->mOrigin), nullptr);
+  stepPath(e, e->mpRelationParam + kRelationPathBlock, path, pos, vel, pointtrails::load(e->mOrigin),
+           nullptr);
 }
 
 // ---- The hooks the spawn, the update and the relation preparation call
@@ -297,16 +312,23 @@ void uEffectEdit::initPointBlock(ElementWork* e, Particle* p, u32 spawnFlags, co
   if (!e->mpParam || !e->mPointOffset) return;
   const u32 n = e->mpParam[effectset::kParamPointNum];
   ZeVector3 spawnPoint(0, 0, 0);
-  if (spawnRecord) spawnPoint = load(reinterpret_cast<const f32*>(spawnRecord));
+  if (spawnRecord) spawnPoint = pointtrails::load(reinterpret_cast<const f32*>(spawnRecord));
   if (e->mType == effectset::kPathChain) {
     initPathChain(p, e, n);
     return;
   }
   switch (e->mpParam[effectset::kParamPointLayout]) {
-    case 0: initTrail(e, p, n); break;
-    case 1: initShapedPoints(e, p, n, spawnFlags, spawnPoint); break;
-    case 2: initBentTrail(e, p, n, spawnPoint); break;
-    default: break;
+    case 0:
+      initTrail(e, p, n);
+      break;
+    case 1:
+      initShapedPoints(e, p, n, spawnFlags, spawnPoint);
+      break;
+    case 2:
+      initBentTrail(e, p, n, spawnPoint);
+      break;
+    default:
+      break;
   }
 }
 
@@ -318,12 +340,17 @@ void uEffectEdit::updatePointBlock(ElementWork* e, Particle* p, u32 motionFlags)
     return;
   }
   switch (e->mpParam[effectset::kParamPointLayout]) {
-    case 0: shiftTrail(e, p, n); break;
+    case 0:
+      shiftTrail(e, p, n);
+      break;
     case 1:
       if (!(motionFlags & kMoveAbsolute)) transformShapedPoints(e, n, p, false);
       break;
-    case 2: bendTrail(n, e, p); break;
-    default: break;
+    case 2:
+      bendTrail(n, e, p);
+      break;
+    default:
+      break;
   }
 }
 

@@ -66,12 +66,14 @@ TEST(ChainFill, TheTrimmedFillsKeepTheFirstRunOfMovingSteps) {
     for (u32 i = 0; i < f.n; ++i) f.points(0)[i] = ZeVector3(c.xs[i], 0, 0);
     std::vector<V> out(f.n);
     EXPECT_EQ(uEffectEdit::fillTrailPointsTrimmed(f.n, &f.e, f.p, out.data()), c.count) << c.name;
-    for (u32 i = 0; i < c.count; ++i) EXPECT_FLOAT_EQ(out[i].mPos[0], 100 + c.xs[c.first + i]) << c.name << " " << i;
+    for (u32 i = 0; i < c.count; ++i)
+      EXPECT_FLOAT_EQ(out[i].mPos[0], 100 + c.xs[c.first + i]) << c.name << " " << i;
     // The blended form at fraction 0 cuts the same run out of the drawn state.
     f.unit.mTimeInterpolationRate = 0.0f;
     std::vector<V> blended(f.n);
     EXPECT_EQ(f.unit.fillTrailPointsLerpTrimmed(&f.e, f.p, blended.data(), f.n), c.count) << c.name;
-    for (u32 i = 0; i < c.count; ++i) EXPECT_FLOAT_EQ(blended[i].mPos[0], out[i].mPos[0]) << c.name << " " << i;
+    for (u32 i = 0; i < c.count; ++i)
+      EXPECT_FLOAT_EQ(blended[i].mPos[0], out[i].mPos[0]) << c.name << " " << i;
   }
 }
 

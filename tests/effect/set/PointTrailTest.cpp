@@ -130,7 +130,8 @@ TEST(PathChain, OneSimulationStepPullsAPointBackToItsRestLength) {
   ZeVector3 pos[2] = {{0, 0, 0}, {2, 0, 0}};
   ZeVector3 vel[2] = {};
   const ZeVector3 none(0, 0, 0);
-  EXPECT_NEAR(uEffectEdit::stepChainPoints(pos, vel, 2, 1.0f, 0.0f, 1.0f, none, none, 0.0f, false), 1.0f, 1e-6f);
+  EXPECT_NEAR(uEffectEdit::stepChainPoints(pos, vel, 2, 1.0f, 0.0f, 1.0f, none, none, 0.0f, false), 1.0f,
+              1e-6f);
   expectNear(pos[1], {1, 0, 0}, "pulled", 1);
   expectNear(vel[1], {0, 0, 0}, "no stiffness, no velocity", 1);
 
@@ -181,9 +182,9 @@ TEST(PathChain, AStraightChainIsBuiltAlongItsDirectionAndFollowsItsHead) {
 TEST(PathChain, ACurvedChainTurnsFromItsFirstDirectionToItsSecond) {
   TrailFixture f(effectset::kPathChain, 4, 0);
   const u32 at = uEffectEdit::kParamPathBlock;
-  putPathField<f32>(f.param, at + 0, 3.0f);   // step 1
-  putPathField<f32>(f.param, at + 48, 0.5f);  // curve: a linear ramp
-  f.param[at + 56] = 1;              // curved
+  putPathField<f32>(f.param, at + 0, 3.0f);       // step 1
+  putPathField<f32>(f.param, at + 48, 0.5f);      // curve: a linear ramp
+  f.param[at + 56] = 1;                           // curved
   putPathField<s16>(f.param, at + 64 + 4, 1024);  // angle B: a quarter turn about Y
   f.setPos({0, 0, 0});
   f.unit.initPointBlock(&f.e, f.p, 0, nullptr);

@@ -498,6 +498,44 @@ TEST_F(EffectSetDraw, ADirectedChainOutsideItsViewConeIsSkippedWhateverItsAlpha)
   EXPECT_EQ(record(0)->mCount, 6u);
 }
 
+TEST_F(EffectSetDraw, PolygonsDrawTheirPlacedCornersAndPatternFlagFourMirrorsU) {
+  effecttest::ParticlePool pool{1, 320};
+  ElementWork& e = pool.element;
+  e = mElement;
+  e.mpLiveFirst = e.mpLiveLast = nullptr;
+  e.mpFreeFirst = pool.element.mpFreeFirst;
+  e.mpFreeLast = pool.element.mpFreeLast;
+  e.mType = effectset::kPolygon;
+  mUnit.mpElementWork = &e;
+  putDrawField<f32>(mParam, U::kParamQuadUScale, 1.0f / 64);
+  putDrawField<f32>(mParam, U::kParamQuadVScale, 1.0f / 64);
+  Particle* p = U::takeParticle(&e);
+  auto& b = *p->block<effectset::PolygonBody>(effectset::kBodyAt);
+  const f32 corners[4][3] = {{-1, 1, -100}, {1, 1, -100}, {-1, -1, -100}, {1, -1, -100}};
+  std::memcpy(b.mCorner, corners, sizeof corners);
+  b.mColor[0] = b.mColor[1] = 0xFFFFFFFFu;
+  b.mPattern.mEntry = 0;
+  // The draw reads the corners the pre-draw pass placed: no pass runs here.
+  mUnit.mElementNum = 1;
+  s32 u[2][2] = {};
+  for (u32 flip = 0; flip < 2; ++flip) {
+    b.mPattern.mFlags = flip ? 4 : 0;
+    beginFrame();
+    mUnit.draw(trans());
+    ASSERT_EQ(context()->mItemNum, 1u) << flip;
+    const sPrim::Vertex* v = record(0)->vertices();
+    ASSERT_EQ(record(0)->mCount, 4u);
+    EXPECT_EQ(v[1].mPos[0], 1.0f);
+    EXPECT_EQ(v[1].mPos[2], -100.0f);
+    u[flip][0] = v[0].mUV[0];
+    u[flip][1] = v[1].mUV[0];
+  }
+  EXPECT_NE(u[0][0], u[0][1]);
+  EXPECT_EQ(u[1][0], u[0][1]) << "the u ends swapped";
+  EXPECT_EQ(u[1][1], u[0][0]);
+  mUnit.mpElementWork = &mElement;
+}
+
 TEST_F(EffectSetDraw, AFullArenaDropsAndCountsTheRestAndALightlessElementDrawsNothing) {
   // More billboards than the arena's budget holds (a record of 144 bytes
   // each against three quarters of 1 MiB).
