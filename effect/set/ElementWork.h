@@ -183,6 +183,10 @@ struct Particle {
   T* block(u16 offset) {
     return reinterpret_cast<T*>(reinterpret_cast<u8*>(this) + offset);
   }
+  template <class T>
+  const T* block(u16 offset) const {
+    return reinterpret_cast<const T*>(reinterpret_cast<const u8*>(this) + offset);
+  }
 };
 static_assert(sizeof(Particle) <= 80, "the smallest type body begins at 80");
 

@@ -175,7 +175,7 @@ const rEffectAnimation::Pattern* uEffectEdit::fillPointAttrsLerp(const ElementWo
 
 const rEffectAnimation::Pattern* uEffectEdit::fillRibbonAttrs(const ElementWork* e, const Particle* p,
                                                               DrawVertex* out, u32 count, bool blend) const {
-  const auto& body = *const_cast<Particle*>(p)->block<effectset::PointChainBody>(effectset::kBodyAt);
+  const auto& body = *p->block<effectset::PointChainBody>(effectset::kBodyAt);
   const u32 b = p->mBuffer & 1;
   const u8* r = e->mpParam;
   const chainfill::Gradient width = chainfill::Gradient::at(r, chainfill::kWidthGradient);
@@ -196,7 +196,7 @@ const rEffectAnimation::Pattern* uEffectEdit::fillQuadPointAttrsLerp(const Eleme
 
 const rEffectAnimation::Pattern* uEffectEdit::fillQuadRowAttrs(const ElementWork* e, const Particle* p,
                                                                DrawVertex* out, bool blend) const {
-  const auto& body = *const_cast<Particle*>(p)->block<effectset::PointQuadsBody>(effectset::kBodyAt);
+  const auto& body = *p->block<effectset::PointQuadsBody>(effectset::kBodyAt);
   const u32 b = p->mBuffer & 1;
   const u8* r = e->mpParam;
   const u32 n = r[effectset::kParamPointNum];
@@ -219,7 +219,7 @@ void uEffectEdit::fillLinePointAttrsLerp(const ElementWork* e, const Particle* p
 }
 
 void uEffectEdit::fillLineAttrs(const ElementWork* e, const Particle* p, DrawVertex* out, bool blend) const {
-  const auto& body = *const_cast<Particle*>(p)->block<effectset::PointBandBody>(effectset::kBodyAt);
+  const auto& body = *p->block<effectset::PointBandBody>(effectset::kBodyAt);
   const u32 b = p->mBuffer & 1;
   const u32 n = e->mpParam[effectset::kParamPointNum];
   chainfill::writeAttrs(out, n, n, chainfill::pairValues(body, b ^ 1, b, mTimeInterpolationRate, blend),

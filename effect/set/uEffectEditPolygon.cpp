@@ -85,7 +85,7 @@ ZeVector3 unitOrAsIs(const ZeVector3& v) {
 
 void uEffectEdit::makeQuadBasis(ZeVector3 corners[4], const Particle* p, ZeMatrix* rotation,
                                 const u8* r) const {
-  const auto& b = *const_cast<Particle*>(p)->block<PolygonBody>(effectset::kBodyAt);
+  const auto& b = *p->block<PolygonBody>(effectset::kBodyAt);
   const u32 now = p->mBuffer & 1, last = now ^ 1;
   const f32 t = mTimeInterpolationRate;
   const f32 w = polygonquads::mix(b.mWidth[last], b.mWidth[now], t),

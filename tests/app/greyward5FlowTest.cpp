@@ -1584,6 +1584,98 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   sPrim::get()->beginFrame();
 }
 
+// Stage 100's point and polygon effects, one effect set unit each on the
+// effect move line: the embers thrown from the brazier are ribbons over
+// six-point trails that bounce on the paving, the wisp above it an
+// eight-point curved path chain, the leaves quads falling over the yard's
+// west side. Drawn as view 0 draws them, every live ember and wisp is one
+// ribbon (two vertices a point) and every leaf one quad.
+TEST_F(Greyward5Flow, StageOneHundredsEmbersWispAndLeavesDrawAsRibbonsAndQuads) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uEffectEdit* units[3] = {};
+  for (u32 i = 0; i < 3; ++i) {
+    const stagetool::StageSetUnit& row = stagetool::kStageSetUnits[i];
+    units[i] = scheduledUnit<uEffectEdit>(row.mName);
+    ASSERT_NE(units[i], nullptr) << "no \"" << row.mName << "\" on the stage's schedule";
+    ASSERT_NE(units[i]->getSetData(), nullptr) << row.mName;
+    EXPECT_STREQ(units[i]->getSetData()->getPath(), row.mSetData);
+    EXPECT_EQ(units[i]->mControl & uEffectEdit::kFailMask, 0u) << row.mName;
+    ASSERT_EQ(units[i]->mElementNum, 1u) << row.mName;
+  }
+  uEffectEdit& embers = *units[0];
+  uEffectEdit& wisp = *units[1];
+  uEffectEdit& leaves = *units[2];
+  EXPECT_EQ(embers.mpElementWork[0].mType, effectset::kPointChain);
+  EXPECT_EQ(wisp.mpElementWork[0].mType, effectset::kPathChain);
+  EXPECT_EQ(leaves.mpElementWork[0].mType, effectset::kPolygon);
+  // Four seconds: embers thrown, fallen and bounced; leaves on their way down.
+  u32 bounced = 0;
+  f64 leafDrop = 0;
+  u32 leafSteps = 0;
+  std::vector<std::pair<const effectset::Particle*, f32>> lastLeafY;
+  for (u32 f = 0; f < 240 && !HasFailure(); ++f) {
+    frame();
+    const effectset::ElementWork& e = embers.mpElementWork[0];
+    for (const effectset::Particle* p = e.mpLiveFirst; p; p = p->mpNext)
+      bounced += p->block<effectset::MoveRecord>(e.mRelationOffset)->mBouncesLeft < 2;
+    std::vector<std::pair<const effectset::Particle*, f32>> now;
+    const effectset::ElementWork& l = leaves.mpElementWork[0];
+    for (const effectset::Particle* p = l.mpLiveFirst; p; p = p->mpNext) {
+      const f32 y = p->mPos[p->mBuffer & 1][1];
+      for (const auto& [q, was] : lastLeafY)
+        if (q == p && p->mAge > 1) leafDrop += was - y, ++leafSteps;
+      now.push_back({p, y});
+    }
+    lastLeafY = std::move(now);
+  }
+  EXPECT_GT(bounced, 0u) << "no ember bounced on the paving";
+  ASSERT_GT(leafSteps, 100u);
+  EXPECT_GT(leafDrop / leafSteps, 0.0) << "the leaves do not fall";
+  // The wisp's chain: built curved, as long as its steps.
+  const effectset::ElementWork& w = wisp.mpElementWork[0];
+  ASSERT_NE(w.mpLiveFirst, nullptr) << "no wisp";
+  effectset::PathRecord path;
+  std::memcpy(&path, w.mpLiveFirst->block<u8>(w.mPointOffset) + 32u * 8, sizeof path);
+  EXPECT_EQ(path.mCount, 8u);
+  EXPECT_NE(path.mFlags & effectset::PathRecord::kCurved, 0u);
+  EXPECT_GT(path.mTotalLength, 40.0f);
+  // Every leaf inside the west side's box, give or take the breeze.
+  for (const effectset::Particle* p = leaves.mpElementWork[0].mpLiveFirst; p; p = p->mpNext) {
+    const f32* at = p->mPos[p->mBuffer & 1];
+    EXPECT_TRUE(at[0] > -1700.0f && at[0] < -300.0f && at[1] < 460.0f) << at[0] << ", " << at[1];
+  }
+  // Drawn as the frame's view 0 would draw them, each unit alone.
+  std::vector<u8> arena((1u << 18) + 16);
+  u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+  cTrans trans;
+  cTrans::PassState state{};
+  state.mViewI = ZeMatrix::identity();
+  state.mView = ZeMatrix::identity();
+  state.mView.m[2].z = -1.0f;
+  state.mPersScale = 1.0f;
+  const u32 vertices[3] = {2 * 6, 2 * 8, 4};
+  for (u32 i = 0; i < 3; ++i) {
+    sPrim::get()->beginFrame();
+    sPrim::get()->getContext(0)->mViewZ = ZeVector4(0, 0, 0, 0);
+    trans.beginFrame(base, 1u << 18, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0);
+    trans.mpState = &state;
+    trans.mViewportNo = 0;
+    units[i]->draw(&trans);
+    u32 live = 0;
+    for (const effectset::Particle* p = units[i]->mpElementWork[0].mpLiveFirst; p; p = p->mpNext) ++live;
+    const sPrim::Context* context = sPrim::get()->getContext(0);
+    u32 items = 0;
+    for (u32 k = 0; k < context->mItemNum; ++k) {
+      const auto* record = static_cast<const sPrim::Record*>(context->mpItem[k].mpRecord);
+      if (record && record->mCount == vertices[i]) ++items;
+    }
+    EXPECT_GE(live, 1u) << stagetool::kStageSetUnits[i].mName;
+    EXPECT_EQ(items, live) << stagetool::kStageSetUnits[i].mName << ": one item of " << vertices[i]
+                           << " vertices a particle";
+  }
+  sPrim::get()->beginFrame();
+}
+
 // The HUD embers: "hud_embers" on the stage's scheduler is a 2D effect at
 // the bottom centre of the screen playing "effect\\e2d\\ui\\embers" (its
 // sheet and animation found), drawn straight into view 0's frame pass in

@@ -442,4 +442,33 @@ Image parchment(u32 w, u32 h) {
   return out;
 }
 
+Image leafSheet() {
+  constexpr u32 kCell = 64;
+  Image out = blank(2 * kCell, kCell);
+  // A green leaf and a russet one, pointed ovals along the cell's diagonal
+  // with a pale midrib and veins; clear round them.
+  const f32 tint[2][3] = {{0.36f, 0.52f, 0.16f}, {0.70f, 0.36f, 0.10f}};
+  for (u32 y = 0; y < kCell; ++y)
+    for (u32 x = 0; x < 2 * kCell; ++x) {
+      const u32 cell = x / kCell;
+      const f32 u = (f32(x % kCell) + 0.5f) / f32(kCell) - 0.5f, v = (f32(y) + 0.5f) / f32(kCell) - 0.5f;
+      const f32 along = (u + v) * 0.70710678f, across = (u - v) * 0.70710678f;
+      // Half width along the leaf: widest a little below its middle.
+      const f32 t = clamp01(along / 0.46f * 0.5f + 0.5f);
+      const f32 half = 0.21f * std::sin(3.14159265f * t) * (1.0f - 0.25f * t);
+      const f32 edge = half > 0 ? std::fabs(across) / half : 2.0f;
+      u8* texel = &out.rgba[(size_t(y) * out.width + x) * 4];
+      if (edge >= 1.0f || std::fabs(along) > 0.46f) {
+        texel[0] = texel[1] = texel[2] = texel[3] = 0;
+        continue;
+      }
+      const f32 rib = std::fabs(across) < 0.012f ? 0.25f : 0.0f;
+      const f32 vein = std::fabs(std::sin((along - std::fabs(across)) * 60.0f)) < 0.12f ? 0.12f : 0.0f;
+      const f32 shade = 0.8f + 0.2f * (1.0f - edge) + 0.1f * fbm(u + 0.5f, v + 0.5f, 6, 2, 31 + cell);
+      for (u32 k = 0; k < 3; ++k) texel[k] = byteOf(tint[cell][k] * shade + rib + vein);
+      texel[3] = byteOf(std::min(1.0f, (1.0f - edge) * 6.0f));
+    }
+  return out;
+}
+
 }  // namespace art

@@ -67,4 +67,8 @@ Image skyGradient(SkyTime time);
 // darkening and browning towards its worn edges; opaque.
 Image parchment(u32 w, u32 h);
 
+// Two 64-texel leaves side by side, 128 x 64: a green one and a russet one,
+// each a pointed oval with its midrib and veins, clear round it.
+Image leafSheet();
+
 }  // namespace art

@@ -572,6 +572,143 @@ SetList brazierList() {
 
 namespace {
 
+// What the stage's point and polygon sets share: drawn in view 0, a seed
+// and pool of their own, the frame life fading alpha, `every` steps apart.
+void stageSet(SetData* s, u8 type, u8 kind, u16 capacity, u32 seed, u16 every) {
+  s->type = type;
+  s->lifeMode = 1;
+  s->relationKind = kind;
+  BlockPatch b{*s};
+  b.u8At(7, 1);
+  b.u32At(8, seed);
+  b.u16At(14, capacity);
+  b.pair(128, 1, 0);
+  if (every > 1) b.pair(136, 1, 0), b.pair(140, u16(every - 1), 0);
+  b.spread(184, 1.0f, 0.0f);  // value
+}
+SD::Layout stageLayout(const SetData& s) {
+  SD::Layout l;
+  SD::computeLayout(s.type, s.lifeMode, s.relationKind, 0, 1, 0, 0, &l);
+  return l;
+}
+
+}  // namespace
+
+SetData emberTrails() {
+  SetData s;
+  stageSet(&s, 1, 2, 32, 0xE3B3A5C1u, 3);  // ribbons, LinearHit
+  s.patternPath = "effect\\efa\\s100\\fire";
+  s.textureGroups.push_back({"effect\\tex\\s100\\fire_BM", "", ""});
+  const SD::Layout l = stageLayout(s);
+  BlockPatch b{s};
+  b.u8At(13, 6), b.u8At(177, 0);  // six points of trail
+  b.u8At(40, 1), b.spread(16, 0.0f, 8.0f), b.spread(24, 0.0f, 1.0f), b.spread(32, 0.0f, 8.0f);
+  b.u8At(172, 4), b.u8At(173, 1), b.u8At(174, 0);  // added onto the frame
+  b.pair(274, 0, 15);
+  b.u32At(160, 0xFFFFC050u), b.u32At(164, 0xFFFF9030u);
+  // Hot at the head, fading to a dull red at the trail's end; thinning.
+  b.u8At(288, 1), b.u32At(296, 0x00C02000u), b.u32At(300, 0x00C02000u);
+  b.u8At(292, 1);
+  b.spread(304, 3.5f, 0.5f), b.spread(312, 0.6f, 0.0f);
+  const u32 life = u32(l.life), rel = u32(l.relation);
+  b.pair(life + 0, 2, 0), b.pair(life + 4, 70, 20), b.pair(life + 8, 20, 6);
+  // Thrown up and out of the bowl, falling back, bouncing twice on the
+  // paving and dying on the third touch.
+  b.u8At(rel + 12, 2);
+  b.pair(rel + 0, 0, 380), b.pair(rel + 8, 0, 380);
+  b.spread(rel + 16, 3.2f, 0.8f);
+  b.spread(rel + 32, 0.09f, 0.02f);
+  b.u32At(rel + 48, 0x1 | 0x2);
+  b.f32At(rel + 52, 1.0f);
+  b.pair(rel + 60, 2, 0);
+  b.spread(rel + 64, 0.45f, 0.1f);
+  return s;
+}
+
+SetData wispChain() {
+  SetData s;
+  stageSet(&s, 6, 1, 6, 0x7A15C0DEu, 24);  // path chains, Linear
+  s.patternPath = "effect\\efa\\s100\\fire";
+  s.textureGroups.push_back({"effect\\tex\\s100\\smoke_BM", "", ""});
+  const SD::Layout l = stageLayout(s);
+  BlockPatch b{s};
+  b.u8At(13, 8);
+  b.u8At(172, 4), b.u8At(173, 5), b.u8At(174, 0);  // blended over
+  b.pair(274, 0, 15);
+  b.u32At(160, 0x90E0E4E8u), b.u32At(164, 0x80D8DCE0u);
+  b.u8At(288, 1), b.u32At(296, 0x00D0D4D8u), b.u32At(300, 0x00D0D4D8u);
+  b.u8At(292, 1);
+  b.spread(304, 6.0f, 1.0f), b.spread(312, 16.0f, 2.0f);
+  // The rope: 70 long over its 7 segments, hanging back down from its head,
+  // curling sideways toward its end, settling under a light pull.
+  const u32 path = 336;
+  b.spread(path + 0, 70.0f, 10.0f);
+  b.spread(path + 8, 0.85f, 0.0f), b.spread(path + 16, 0.35f, 0.0f), b.spread(path + 24, 0.2f, 0.0f);
+  b.pair(path + 32, 2048, 0);  // A: from up to down
+  b.spread(path + 48, 0.5f, 0.0f);
+  b.u8At(path + 56, 1);
+  b.pair(path + 64, 1536, 0), b.pair(path + 68, 1024, 256);  // B: down and turned
+  const u32 life = u32(l.life), rel = u32(l.relation);
+  b.pair(life + 0, 15, 0), b.pair(life + 4, 90, 20), b.pair(life + 8, 40, 0);
+  b.u8At(rel + 12, 2);
+  b.pair(rel + 0, 0, 120), b.pair(rel + 8, 0, 120);
+  b.spread(rel + 16, 0.7f, 0.1f);
+  return s;
+}
+
+SetData fallingLeaves() {
+  SetData s;
+  stageSet(&s, 2, 3, 64, 0x1EAF5EEDu, 3);  // quads, Damped
+  s.patternPath = "effect\\efa\\s100\\leaf";
+  s.textureGroups.push_back({"effect\\tex\\s100\\leaf_BM", "", ""});
+  const SD::Layout l = stageLayout(s);
+  BlockPatch b{s};
+  b.u8At(40, 0);  // a box
+  b.spread(16, -1000.0f, 400.0f), b.spread(24, 300.0f, 150.0f), b.spread(32, 300.0f, 300.0f);
+  b.u8At(172, 4), b.u8At(173, 5), b.u8At(174, 0);
+  b.u8At(178, 1);  // blown along with the breeze
+  b.pair(272, 0, 1), b.pair(274, 0, 0);  // one of the two leaves
+  b.u8At(276, 0x2);                      // mirrored at random
+  b.u32At(160, 0xFFFFFFFFu), b.u32At(164, 0xFFE8E0D0u);
+  b.f32At(256, 1.0f / 128.0f), b.f32At(260, 1.0f / 64.0f);
+  b.spread(288, 14.0f, 3.0f), b.spread(296, 14.0f, 3.0f);
+  // Turning on all three axes as they fall.
+  b.pair(320, 0, 2048), b.pair(324, 0, 2048), b.pair(328, 0, 2048);
+  b.pair(336, 0, 45), b.pair(340, 0, 45), b.pair(344, 0, 45);
+  b.u8At(332, 4), b.u8At(333, 0), b.u8At(348, 0);
+  for (u32 k = 0; k < 4; ++k) b.f32At(352 + 4 * k, 1.0f);
+  const u32 life = u32(l.life), rel = u32(l.relation);
+  b.pair(life + 0, 12, 0), b.pair(life + 4, 320, 60), b.pair(life + 8, 30, 0);
+  b.pair(rel + 0, 0, 2048), b.pair(rel + 8, 0, 2048);
+  b.spread(rel + 16, 0.4f, 0.2f);    // speed
+  b.spread(rel + 24, 0.97f, 0.0f);   // damping
+  b.spread(rel + 32, 0.004f, 0.001f);  // falling, slowly
+  b.spread(rel + 40, 0.12f, 0.03f);  // wind rate
+  return s;
+}
+
+Animation leafAnimation() {
+  Animation a;
+  for (u32 i = 0; i < 2; ++i) {
+    Pattern p;
+    p.left = s16(64 * i);
+    p.width = p.height = 64;
+    p.originX = p.originY = 32;
+    a.patterns.push_back(p);
+  }
+  a.sequences = {0, 1};
+  for (u32 i = 0; i < 2; ++i) {
+    SeqEntry e;
+    e.pattern = u16(i);
+    e.frames = 31;
+    e.markers = SeqEntry::kJumpForward;
+    a.entries.push_back(e);
+  }
+  return a;
+}
+
+namespace {
+
 // A hash of a texel to 0..1.
 f32 sheetNoise(u32 x, u32 y, u32 salt) {
   u32 h = x * 0x9E3779B1u ^ (y + salt) * 0x85EBCA77u;

@@ -190,6 +190,16 @@ SetList brazierList();
 // flame tongues standing on each cell's foot, and soft grey puffs.
 std::vector<u8> fireSheet();
 std::vector<u8> smokeSheet();
+// Stage 100's point and polygon sets: embers thrown from the brazier as
+// six-point ribbon trails, bouncing on the paving (the fire sheet, added);
+// a wisp of pale smoke above it, an eight-point curved path chain (the
+// smoke sheet); leaves falling over the yard's west side, turning as the
+// breeze carries them (quads of the leaf sheet's two cells).
+SetData emberTrails();
+SetData wispChain();
+SetData fallingLeaves();
+// The leaf sheet's two 64-texel cells, a sequence each.
+Animation leafAnimation();
 // One set of each element type, each naming no resource (the fuzz seeds).
 SetData sampleSet(u8 type);
 

@@ -1,6 +1,7 @@
 // Stage 100's effects: the table's rows written as scheduler tracks.
 #include "tools/stage/StageEffects.h"
 
+#include <iterator>
 #include <vector>
 
 #include "core/object/ZeProperty.h"
@@ -62,6 +63,13 @@ void addBrazierUnits(SdlWriter& w) {
                               {vectorValue("mOffsetVec", top), vectorValue("mPos", top),
                                vectorValue("mDirectionVec", ZeVector4(0, 1, 0, 0))});
   addStageResource(w, fx, "mpSetDataList", "rEffectSetDataList", kBrazierList);
+  for (const StageSetUnit& row : kStageSetUnits) {
+    const ZeVector4 at(row.mPos[0], row.mPos[1], row.mPos[2], 0);
+    const u32 unit = addStageUnit(w, kBrazierFxLine, row.mName, "uEffectEdit",
+                                  {vectorValue("mOffsetVec", at), vectorValue("mPos", at),
+                                   vectorValue("mDirectionVec", ZeVector4(0, 1, 0, 0))});
+    addStageResource(w, unit, "mpSetData", "rEffectSetData", row.mSetData);
+  }
 }
 
 void addBrazierEntries(std::vector<Entry>* out) {
@@ -74,6 +82,12 @@ void addBrazierEntries(std::vector<Entry>* out) {
   const effectkit::Strip rim = effectkit::rimStrip(heldModels::kBrazierRimRadius, heldModels::kBrazierRimHeight);
   out->push_back({kRimStrip, "rEffectStrip", effectkit::buildStrip(rim)});
   out->push_back({kEmberAnim, "rEffectAnim", effectkit::emberAnim()});
+  const effectkit::SetData sets[] = {effectkit::emberTrails(), effectkit::wispChain(), effectkit::fallingLeaves()};
+  static_assert(std::size(sets) == std::size(kStageSetUnits));
+  for (u32 i = 0; i < std::size(sets); ++i)
+    out->push_back({kStageSetUnits[i].mSetData, "rEffectSetData", effectkit::buildSetData(sets[i])});
+  out->push_back({kLeafAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::leafAnimation())});
+  out->push_back({kLeafSheet, "rTexture", art::rgbaTexture(art::leafSheet())});
 }
 
 void addEffect2DUnits(SdlWriter& w) {

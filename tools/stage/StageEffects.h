@@ -46,6 +46,24 @@ constexpr const char* kBrazierAnimation = "effect\\efa\\s100\\fire";
 constexpr const char* kBrazierFireSheet = "effect\\tex\\s100\\fire_BM";
 constexpr const char* kBrazierSmokeSheet = "effect\\tex\\s100\\smoke_BM";
 void addBrazierUnits(SdlWriter& w);
+// Three more effect set units on the effect move line, one set each, so
+// that each can be hidden alone: "embers_fx" throws ribbon trails from the
+// bowl's top that bounce on the paving, "wisp_fx" hangs a curling chain of
+// pale smoke above it, "leaves_fx" lets leaves fall over the yard's west
+// side (its box lies in the set, about the origin).
+struct StageSetUnit {
+  const char* mName;
+  const char* mSetData;
+  f32 mPos[3];
+};
+inline constexpr StageSetUnit kStageSetUnits[] = {
+    {"embers_fx", "effect\\esd\\s100\\embers", {kBrazierPos[0], kBrazierPos[1] + 86.0f, kBrazierPos[2]}},
+    {"wisp_fx", "effect\\esd\\s100\\wisp", {kBrazierPos[0], kBrazierPos[1] + 150.0f, kBrazierPos[2]}},
+    {"leaves_fx", "effect\\esd\\s100\\leaves", {0.0f, 0.0f, 0.0f}},
+};
+constexpr const char* kLeafAnimation = "effect\\efa\\s100\\leaf";
+constexpr const char* kLeafSheet = "effect\\tex\\s100\\leaf_BM";
+
 // The effect resources the stage's effects share, beside the fire: the ash
 // cells and the grid the GPU particles read, the strip of the bowl's rim the
 // embers are born on, and the HUD embers' animation records.

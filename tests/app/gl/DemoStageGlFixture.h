@@ -396,20 +396,23 @@ protected:
       }
     }
   }
-  // Every unit of the stage's effect table but the one named `keep` stops
-  // drawing, so that a picture shows that effect alone, and so do the
-  // stage's rains. The table's system rows draw nothing of their own
+  // Every unit of the stage's effect table and every one of its point and
+  // polygon effect units but the one named `keep` stops drawing, so that a
+  // picture shows that effect alone, and so do the stage's rains. The table's system rows draw nothing of their own
   // and are passed over.
   static void hideEffectsExcept(const char* keep) {
     hideRains();
     aStageBase* stage = aStageBase::getCurrent();
     uScheduler* scheduler = stage ? stage->getStageSchedulerUnit(0) : nullptr;
     if (!scheduler) return;
-    for (const stagetool::StageEffect& row : stagetool::kStageEffects) {
-      if (row.mbSystem || std::strcmp(row.mName, keep) == 0) continue;
-      const s32 track = scheduler->findTrack(&cUnit::DTI, row.mName);
+    auto hide = [&](const char* name) {
+      if (std::strcmp(name, keep) == 0) return;
+      const s32 track = scheduler->findTrack(&cUnit::DTI, name);
       if (cUnit* unit = track >= 0 ? scheduler->getUnit(u32(track)) : nullptr) unit->setDraw(false);
-    }
+    };
+    for (const stagetool::StageEffect& row : stagetool::kStageEffects)
+      if (!row.mbSystem) hide(row.mName);
+    for (const stagetool::StageSetUnit& row : stagetool::kStageSetUnits) hide(row.mName);
   }
 
   // The demo tree's mirror the program runs in.

@@ -12,7 +12,8 @@
 // ("shot_flash.png", "shot_sparks.png", "shot_streaks.png", "shot_smoke.png",
 // "blood.png"; "..._hidden.png" with the effect units' draw bits cleared).
 // And a shape band placed by hand: an orange ring facing the camera
-// ("shape_band.png").
+// ("shape_band.png"). And the stage's point and polygon effects: the
+// brazier's ember trails and smoke wisp, the leaves over the west side.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
@@ -212,6 +213,124 @@ TEST_F(EffectSetGl, TheBraziersFlameBurnsBrightAndFlickersAboveTheBowl) {
   std::cout << "smoke pixels " << smoke << ", their centroid " << downwind << " px downwind of the bowl\n";
   EXPECT_GE(smoke, 40) << "no smoke above the flames";
   EXPECT_GE(downwind, 10.0) << "the smoke does not lean downwind";
+}
+
+// The stage's effect set unit named `name` (its scheduler track); null
+// when there is none.
+uEffectEdit* stageSetUnit(const char* name) {
+  aStageBase* stage = aStageBase::getCurrent();
+  uScheduler* scheduler = stage ? stage->getStageSchedulerUnit(0) : nullptr;
+  const s32 track = scheduler ? scheduler->findTrack(&cUnit::DTI, name) : -1;
+  cUnit* unit = track >= 0 ? scheduler->getUnit(u32(track)) : nullptr;
+  return unit ? unit->castTo<uEffectEdit>() : nullptr;
+}
+
+// Pixels of the rectangle x0..x1, y0..y1 that pass `keep` in `now` and
+// differ from `before` (a channel by more than 30); their centroid's x out.
+template <class Keep>
+s64 changedInRect(const std::vector<u8>& before, const std::vector<u8>& now, u32 x0, u32 y0, u32 x1, u32 y1,
+                  u32 w, u32 h, Keep keep, f64* cx = nullptr) {
+  if (now.size() < size_t(w) * h * 4 || before.size() < now.size()) return -1;
+  s64 n = 0;
+  f64 sx = 0;
+  for (u32 y = y0; y <= y1 && y < h; ++y)
+    for (u32 x = x0; x <= x1 && x < w; ++x) {
+      const u8* a = &now[(size_t(y) * w + x) * 4];
+      const u8* b = &before[(size_t(y) * w + x) * 4];
+      const bool changed =
+          std::abs(a[0] - b[0]) > 30 || std::abs(a[1] - b[1]) > 30 || std::abs(a[2] - b[2]) > 30;
+      if (!changed || !keep(a)) continue;
+      ++n;
+      sx += f64(x);
+    }
+  if (cx) *cx = n ? sx / f64(n) : 0.0;
+  return n;
+}
+// The same inside the screen box of two world corners; -1 when one is off
+// the screen.
+template <class Keep>
+s64 changedIn(const std::vector<u8>& before, const std::vector<u8>& now, const ZeVector3& lo,
+              const ZeVector3& hi, u32 w, u32 h, Keep keep) {
+  u32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!demogl::pixelOfPoint(lo, w, h, &x0, &y0) || !demogl::pixelOfPoint(hi, w, h, &x1, &y1)) return -1;
+  return changedInRect(before, now, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), w,
+                       h, keep);
+}
+
+// The brazier's embers fly warm out of the bowl over the paving, its wisp
+// of smoke hangs above it, and the leaves fall over the yard's west side
+// and drift: each unit shown alone, against the same view with it hidden
+// ("embers.png", "wisp.png", "leaves.png" and "..._hidden.png").
+TEST_F(EffectSetGl, EmbersFlyFromTheBrazierAndLeavesFallOverTheWestSide) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(120);
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  holdFlickers();
+  using namespace stagetool;
+  uEffectEdit* embers = stageSetUnit(kStageSetUnits[0].mName);
+  uEffectEdit* leaves = stageSetUnit(kStageSetUnits[2].mName);
+  ASSERT_NE(embers, nullptr);
+  ASSERT_NE(leaves, nullptr);
+  uEffectEdit* fire = brazier();
+  ASSERT_NE(fire, nullptr);
+  fire->setDraw(false);
+  const ZeVector3 bowl(kBrazierPos[0], kBrazierPos[1], kBrazierPos[2]);
+  const ZeVector3 eye = bowl + ZeVector3(-150.0f, 120.0f, -420.0f), target = bowl + ZeVector3(0, 50.0f, 0);
+  embers->setDraw(true);
+  const std::vector<u8> shown = captureHeld(eye, target, 20, "embers", &mW, &mH);
+  embers->setDraw(false);
+  const std::vector<u8> hidden = captureHeld(eye, target, 2, "embers_hidden", &mW, &mH);
+  const s64 warm = changedIn(hidden, shown, bowl + ZeVector3(-160, 0, 0), bowl + ZeVector3(160, 180, 0), mW,
+                             mH, [](const u8* c) { return c[0] >= 200 && c[2] <= 120; });
+  std::cout << "ember pixels " << warm << "\n";
+  ASSERT_GE(warm, 0) << "the brazier is off the screen";
+  EXPECT_GE(warm, 30) << "no warm embers round the brazier";
+  // The wisp: pale smoke hanging and curling above the bowl.
+  uEffectEdit* wisp = stageSetUnit(kStageSetUnits[1].mName);
+  ASSERT_NE(wisp, nullptr);
+  wisp->setDraw(true);
+  const std::vector<u8> wisped = captureHeld(eye, target, 20, "wisp", &mW, &mH);
+  wisp->setDraw(false);
+  const s64 pale = changedIn(hidden, wisped, bowl + ZeVector3(-160, 60, 0), bowl + ZeVector3(160, 190, 0), mW,
+                             mH, [](const u8* c) { return std::abs(c[0] - c[2]) < 40; });
+  std::cout << "wisp pixels " << pale << "\n";
+  EXPECT_GE(pale, 20) << "no smoke above the brazier";
+  fire->setDraw(true);
+
+  // The west side from the yard's south, looking north along it.
+  const ZeVector3 leafEye(-700.0f, 260.0f, -700.0f), leafTarget(-850.0f, 250.0f, 300.0f);
+  // A green leaf's colour: green well above red and blue (the stage's greys
+  // and the banner's gold are not).
+  auto green = [](const u8* c) { return c[1] >= c[0] + 20 && c[1] >= c[2] + 40; };
+  leaves->setDraw(true);
+  const std::vector<u8> falling = captureHeld(leafEye, leafTarget, 20, "leaves", &mW, &mH);
+  const std::vector<u8> later = captureHeld(leafEye, leafTarget, 30, "leaves_later", &mW, &mH);
+  leaves->setDraw(false);
+  const std::vector<u8> bare = captureHeld(leafEye, leafTarget, 2, "leaves_hidden", &mW, &mH);
+  // The screen box of the box they are born in (its corners on the screen).
+  u32 x0 = mW, y0 = mH, x1 = 0, y1 = 0;
+  for (u32 k = 0; k < 8; ++k) {
+    const ZeVector3 corner((k & 1) ? -1400.0f : -600.0f, (k & 2) ? 450.0f : 150.0f, (k & 4) ? 600.0f : 0.0f);
+    u32 px = 0, py = 0;
+    if (!demogl::pixelOfPoint(corner, mW, mH, &px, &py)) continue;
+    x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+  }
+  ASSERT_LT(x0, x1) << "the leaves' box is off the screen";
+  f64 at = 0, atLater = 0;
+  const s64 leafPixels = changedInRect(bare, falling, x0, y0, x1, y1, mW, mH, green, &at);
+  const s64 leafPixelsLater = changedInRect(bare, later, x0, y0, x1, y1, mW, mH, green, &atLater);
+  const s64 none = changedInRect(bare, captureHeld(leafEye, leafTarget, 2, "leaves_hidden_again", &mW, &mH),
+                                 x0, y0, x1, y1, mW, mH, green);
+  // Leaf pixels of the later picture where the first had none: they moved.
+  const s64 moved = changedInRect(falling, later, x0, y0, x1, y1, mW, mH, green);
+  std::cout << "leaf pixels " << leafPixels << ", " << leafPixelsLater << " later (centroid x " << at
+            << " then " << atLater << "), " << moved << " moved, " << none << " hidden\n";
+  ASSERT_GE(leafPixels, 0) << "the west side is off the screen";
+  EXPECT_GE(leafPixels, 40);
+  EXPECT_GE(leafPixelsLater, 40);
+  EXPECT_LT(none, 5);
+  EXPECT_GE(moved, 20) << "the leaves stand still";
 }
 
 // The mean of red + green + blue over the pixels within `radius` of a world
