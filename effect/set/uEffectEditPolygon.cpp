@@ -26,41 +26,50 @@ ZeVector3 mix3(const f32* a, const f32* b, f32 t) {
   return ZeVector3(mix(a[0], b[0], t), mix(a[1], b[1], t), mix(a[2], b[2], t));
 }
 
-// Rows of a 3 x 3 product.
+// A 3 x 3 of rows.
 struct Rows {
   f32 m[3][3];
-  Rows operator*(const Rows& o) const {
-    Rows r{};
-    for (u32 i = 0; i < 3; ++i)
-      for (u32 j = 0; j < 3; ++j) r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
-    return r;
+  // This times the rotation about X, Y or Z by (c, s): each touches two
+  // columns.
+  void timesX(f32 c, f32 s) {
+    for (auto& r : m) {
+      const f32 a = r[1], b = r[2];
+      r[1] = a * c - b * s, r[2] = a * s + b * c;
+    }
+  }
+  void timesY(f32 c, f32 s) {
+    for (auto& r : m) {
+      const f32 a = r[0], b = r[2];
+      r[0] = a * c + b * s, r[2] = b * c - a * s;
+    }
+  }
+  void timesZ(f32 c, f32 s) {
+    for (auto& r : m) {
+      const f32 a = r[0], b = r[1];
+      r[0] = a * c - b * s, r[1] = a * s + b * c;
+    }
   }
 };
 
-// The rotation of the angles in the order's axes, first axis leftmost;
-// the identity for other codes.
+// The rotation of the angles in the order's axes, first axis leftmost
+// (Rx = [[1, 0, 0], [0, cx, sx], [0, -sx, cx]] and so on); the identity for
+// other codes.
 Rows eulerRows(u32 order, const ZeVector3& a) {
+  Rows r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  if (order > 5) return r;
   const f32 cx = std::cos(a.x), sx = std::sin(a.x), cy = std::cos(a.y), sy = std::sin(a.y);
   const f32 cz = std::cos(a.z), sz = std::sin(a.z);
-  const Rows x{{{1, 0, 0}, {0, cx, sx}, {0, -sx, cx}}};
-  const Rows y{{{cy, 0, -sy}, {0, 1, 0}, {sy, 0, cy}}};
-  const Rows z{{{cz, sz, 0}, {-sz, cz, 0}, {0, 0, 1}}};
-  switch (order) {
-    case 0:
-      return x * y * z;
-    case 1:
-      return x * z * y;
-    case 2:
-      return y * x * z;
-    case 3:
-      return y * z * x;
-    case 4:
-      return z * x * y;
-    case 5:
-      return z * y * x;
-    default:
-      return Rows{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  // The axes of each order, left to right: 0 x, 1 y, 2 z.
+  static constexpr u8 kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (u8 axis : kAxes[order]) {
+    if (axis == 0)
+      r.timesX(cx, sx);
+    else if (axis == 1)
+      r.timesY(cy, sy);
+    else
+      r.timesZ(cz, sz);
   }
+  return r;
 }
 
 ZeVector3 rowTimes(const ZeVector3& q, const ZeMatrix& m) {
@@ -172,8 +181,9 @@ void uEffectEdit::buildQuadCorners(ElementWork* e) {
     placement = fixed ? kFree : kGuided;
   ZeMatrix align = ZeMatrix::identity();
   if (placement == kAligned) makeAxisRotation(plane, direction, &align);
-  if (placement == kGuided && r[kParamQuadFollowDir] && usesUnitDirection(*e))
-    makeAxisRotation(r[kParamQuadDirAxis], direction, &align);
+  // Guided quads turn onto the element's direction only when they follow it.
+  const bool follows = placement == kGuided && r[kParamQuadFollowDir] && usesUnitDirection(*e);
+  if (follows) makeAxisRotation(r[kParamQuadDirAxis], direction, &align);
   const ZeVector3 firstOffset =
       e->mpSpawnOffsets ? ZeVector3(field<f32>(e->mpSpawnOffsets, 0), field<f32>(e->mpSpawnOffsets, 4),
                                     field<f32>(e->mpSpawnOffsets, 8))
@@ -183,7 +193,7 @@ void uEffectEdit::buildQuadCorners(ElementWork* e) {
     ZeVector3 q[4];
     ZeMatrix rotation;
     makeQuadBasis(q, p, &rotation, r);
-    if (placement == kGuided) rotation = rotation * align;
+    if (follows) rotation = rotation * align;
     const u32 now = p->mBuffer & 1;
     ZeVector3 centre = polygonquads::mix3(p->mPos[now ^ 1], p->mPos[now], t);
     if (placement == kOnModel) {
