@@ -510,17 +510,38 @@ public:
   // Not for list-entry kind 1; else bit 0 of mDirectionFlag.
   bool usesUnitDirection(const ElementWork& element) const;
   // The spawn point on the element's strip by its source kind (0 joints,
-  // 1 lines, 2 curves, 3 splines, 4 triangles; others no point), the
-  // choice kept in the spawn record; an element framed by the model gets
-  // the zero direction. True when the source gave a point.
-  bool spawnPosition(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  // 1 lines, 2 curves, 3 splines, 4 triangles; others no point): chosen at
+  // the first call and kept in the record's choice (bytes 16-31), re-read
+  // from the strip at the later ones. True when the point is in world space
+  // (the strip posed by a skinned model), false when it is local to the
+  // element or there is none (zero). Source flag 0x4 and an element framed
+  // by the model give the zero direction.
+  bool spawnPosition(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction,
+                     bool first);
   // The five strip sources of spawnPosition.
-  bool sourceStripJoint(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
-  bool sourceStripLine(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
-  bool sourceStripCurve(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
-  bool sourceStripSpline(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction);
+  bool sourceStripJoint(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction,
+                        bool first);
+  bool sourceStripLine(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction,
+                       bool first);
+  bool sourceStripCurve(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction,
+                        bool first);
+  bool sourceStripSpline(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point, ZeVector3* direction,
+                         bool first);
   bool sourceStripTriangle(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point,
-                           ZeVector3* direction);
+                           ZeVector3* direction, bool first);
+  // Where a strip source keeps its choice in the record.
+  struct StripChoice {
+    u32 mPart;
+    u32 mIndex;  // joint, segment or triangle
+    f32 mFraction;  // or the first weight
+    f32 mWeight;
+  };
+  static constexpr u32 kStripChoiceAt = 16;
+  // The part, segment and fraction of the line, curve and spline sources.
+  void pickStripSegment(const ElementWork& element, u32 ordinal, StripChoice* out);
+  // The four joints and the stretch of a spline through segment s of a part
+  // of n joints.
+  static void splineJoints(u32 s, u32 n, bool closed, u32 joints[4], u32* stretch);
   // `direction` turned by the Euler angles of the rotation record (aligned
   // onto mDir by `b` only when `a` is set); with `a` clear, `b` set and the
   // record's align byte 15 set, the result is turned by the frame's three

@@ -214,29 +214,6 @@ bool uEffectEdit::usesUnitDirection(const ElementWork& element) const {
   return mDirectionFlag & 1;
 }
 
-bool uEffectEdit::spawnPosition(ElementWork* element, u8* spawnRecord, u32 ordinal, ZeVector3* point,
-                                ZeVector3* direction) {
-  bool placed = false;
-  switch (element->mSourceBytes[1]) {
-    case 0: placed = sourceStripJoint(element, spawnRecord, ordinal, point, direction); break;
-    case 1: placed = sourceStripLine(element, spawnRecord, ordinal, point, direction); break;
-    case 2: placed = sourceStripCurve(element, spawnRecord, ordinal, point, direction); break;
-    case 3: placed = sourceStripSpline(element, spawnRecord, ordinal, point, direction); break;
-    case 4: placed = sourceStripTriangle(element, spawnRecord, ordinal, point, direction); break;
-    default: break;
-  }
-  if (element->mMode & ElementWork::kModeModelFrame) *direction = ZeVector3(0, 0, 0);
-  return placed;
-}
-
-// The strip sources are not built yet: each gives no point, and the spawn
-// then places the particle through the element's frame.
-bool uEffectEdit::sourceStripJoint(ElementWork*, u8*, u32, ZeVector3*, ZeVector3*) { return false; }
-bool uEffectEdit::sourceStripLine(ElementWork*, u8*, u32, ZeVector3*, ZeVector3*) { return false; }
-bool uEffectEdit::sourceStripCurve(ElementWork*, u8*, u32, ZeVector3*, ZeVector3*) { return false; }
-bool uEffectEdit::sourceStripSpline(ElementWork*, u8*, u32, ZeVector3*, ZeVector3*) { return false; }
-bool uEffectEdit::sourceStripTriangle(ElementWork*, u8*, u32, ZeVector3*, ZeVector3*) { return false; }
-
 void uEffectEdit::transformSpawnDirection(ZeVector3* out, const ZeVector3& direction, const ZeVector3& angles,
                                           const u8* rotation, u32 a, u32 b, const f32 frame[16]) const {
   eulerDirection(angles, out, rotation, a ? b : 0, mDir, &direction);

@@ -190,7 +190,7 @@ u32 uEffectEdit::moveFixed(ElementWork* e, Particle* p, bool positionOnly) {
   u32 flags = 0;
   if (e->mpLinks && e->mpLinks->mpStrip) {
     ZeVector3 point(0, 0, 0), dir;
-    if (spawnPosition(e, record, p->mOrdinal, &point, &dir)) {
+    if (spawnPosition(e, record, p->mOrdinal, &point, &dir, false)) {
       position = firstSpawnOffset(*e) + point;
       flags = kMoveAbsolute | kMoveFree;
     } else {

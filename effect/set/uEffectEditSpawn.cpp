@@ -678,7 +678,7 @@ u32 uEffectEdit::spawnParticle(ElementWork* e, Particle* p) {
   const ZeVector3 zero(0, 0, 0);
   if (e->mpLinks && e->mpLinks->mpStrip) {
     ZeVector3 point(0, 0, 0), sourceDir(0, 0, 0);
-    if (spawnPosition(e, record, p->mOrdinal, &point, &sourceDir)) {
+    if (spawnPosition(e, record, p->mOrdinal, &point, &sourceDir, true)) {
       getSpawnDirection(&d, *e, zero, sourceDir);
       spawn = point + first;
       flags |= kSpawnFromSource;

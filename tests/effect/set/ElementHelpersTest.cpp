@@ -247,20 +247,18 @@ TEST(ElementHelpers, TheStripPathCountsPointsSegmentsAndSubdivisions) {
   strip.unload();
 }
 
-TEST(ElementHelpers, SpawnPositionAsksTheSourceOfItsKind) {
-  // The strip sources give no point yet; every kind answers false, and an
-  // element framed by the model loses its direction.
+TEST(ElementHelpers, SpawnPositionWithoutAStripGivesNoPoint) {
+  // Without a strip no source gives a point: every kind answers false with
+  // the zero point and direction.
   for (u8 kind : {0, 1, 2, 3, 4, 5, 200}) {
-    for (bool modelFrame : {false, true}) {
-      ElementWork e;
-      e.mSourceBytes[1] = kind;
-      if (modelFrame) e.mMode |= ElementWork::kModeModelFrame;
-      U unit;
-      u8 record[32] = {};
-      ZeVector3 point(1, 2, 3), dir(0, 1, 0);
-      EXPECT_FALSE(unit.spawnPosition(&e, record, 7, &point, &dir)) << int(kind);
-      expectAxes(dir, 0, modelFrame ? 0 : 1, 0, modelFrame ? "framed by the model" : "free");
-    }
+    ElementWork e;
+    e.mSourceBytes[1] = kind;
+    U unit;
+    u8 record[32] = {};
+    ZeVector3 point(1, 2, 3), dir(0, 1, 0);
+    EXPECT_FALSE(unit.spawnPosition(&e, record, 7, &point, &dir, true)) << int(kind);
+    const f32 left = kind <= 4 ? 0.0f : 1.0f;  // only the sources clear what they are given
+    EXPECT_EQ(dir.y, left) << int(kind);
   }
 }
 
