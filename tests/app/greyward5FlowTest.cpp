@@ -46,6 +46,11 @@
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
 #include "game/object/uOmS304_Organism.h"
+#include "game/object/belt/uOm090a_BeltConvoyer.h"
+#include "game/object/belt/uOm090b_SteelBox.h"
+#include "game/object/belt/uOm090c_BeltShutter.h"
+#include "game/object/belt/uOmS307_BeltPlate.h"
+#include "game/object/uOm090d_Floor.h"
 #include "game/object/uOmKickSwitch.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOmSwitch3.h"
@@ -92,6 +97,8 @@
 #include "tools/stage/StagePile.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageWallTissue.h"
+#include "tools/stage/StageBeltLine.h"
+#include "tools/stage/StageMovingFloor.h"
 #include "tools/stage/StageRides.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageCorpse.h"
@@ -7985,6 +7992,70 @@ TEST_F(Greyward5Flow, StageThreeHundredFoursTissueFlowsOnItsWalls) {
   EXPECT_GT(moved[0], 0.2f);
   EXPECT_NEAR(moved[0], moved[1], 1e-3f) << "the forward pieces flow alike";
   EXPECT_NEAR(moved[2], -0.5f * moved[0], 1e-3f) << "the other kind flows back at half speed";
+}
+
+// Stage 307's belt line: the stage's belt row lays the two plates and hands
+// the belt to the shutter; run at 4, the plates move 4 a thirtieth of a
+// second; the steel box in the shutter's box zone lifts the gate 30 a step
+// to 160, and gone, drops it again to 0.
+TEST_F(Greyward5Flow, StageThreeHundredSevensBeltRunsAndItsShutterLetsTheSteelBoxThrough) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kBeltLineStage)) << "stage 307 not in play, or the player stays held";
+  sObjModel* objects = sObjModel::get();
+  const auto at = [&](s16 setNo) { return objects->findBySetNo(u8(stagetool::kBeltLineGroup), setNo); };
+  auto* belt = at(stagetool::kBeltSetNo) ? at(stagetool::kBeltSetNo)->castTo<uOm090a_BeltConvoyer>() : nullptr;
+  auto* shutter = at(stagetool::kBeltShutterSetNo) ? at(stagetool::kBeltShutterSetNo)->castTo<uOm090c_BeltShutter>() : nullptr;
+  auto* box = at(stagetool::kSteelBoxSetNo) ? at(stagetool::kSteelBoxSetNo)->castTo<uOm090b_SteelBox>() : nullptr;
+  ASSERT_TRUE(belt && shutter && box) << "the belt line is not placed";
+  EXPECT_EQ(belt->mPos.x, stagetool::kBeltLineRows[0].mRow.mPos[0]);
+  EXPECT_EQ(shutter->mPos.x, stagetool::kBeltShutterX);
+  ASSERT_TRUE(runUntil([&] { return belt->mPlateNum == 2 && shutter->mBelt.get() == belt; }, 10));
+  const f32 laid[2] = {-1500.0f, -300.0f};
+  for (u32 n = 0; n < 2; ++n) EXPECT_EQ(belt->getPlate(n)->mPos.x, laid[n]) << "plate " << n;
+
+  // The stage script's part: the belt runs at 4 (reached in 2 s).
+  belt->mSpeedAim = 4.0f;
+  ASSERT_TRUE(runUntil([&] { return belt->mSpeed == 4.0f; }, 200));
+  frame();
+  EXPECT_NEAR(belt->getPlate(0)->mStepMove.x, 4.0f * 30.0f * sFps::get()->mDeltaSec, 1e-3f)
+      << "4 a thirtieth of a second";
+  EXPECT_GT(belt->getPlate(0)->mStepMove.x, 1.5f);
+
+  // The belt's carry brings the box into the box zone (moved there here).
+  box->mPos = ZeVector3(stagetool::kBeltShutterX - 150.0f, 20.0f, stagetool::kBeltCentre[2]);
+  std::vector<f32> heights;
+  const auto leaf = [&] { return shutter->getJoint(0)->mTrans.y; };
+  ASSERT_TRUE(runUntil([&] {
+    if (heights.empty() || heights.back() != leaf()) heights.push_back(leaf());
+    return shutter->mActionNo == uOm090c_BeltShutter::kActOpen;
+  }, 60));
+  EXPECT_EQ(heights, (std::vector<f32>{0, 30, 60, 90, 120, 150, 160}));
+  box->mPos = ZeVector3(stagetool::kBeltShutterX + 400.0f, 0.0f, stagetool::kBeltCentre[2]);
+  ASSERT_TRUE(runUntil([&] { return shutter->mActionNo == uOm090c_BeltShutter::kActClosed; }, 60));
+  EXPECT_EQ(leaf(), 0.0f);
+}
+
+// Stage 314's floor waits at A in group 40's list at set 32; the script's
+// Move (from rest, acceleration 1, at most 0.3) slides it along the
+// segment, never back, to B, where it stops.
+TEST_F(Greyward5Flow, StageThreeHundredFourteensFloorSlidesFromAToB) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kMovingFloorStage)) << "stage 314 not in play, or the player stays held";
+  uNoxModel* unit = sObjModel::get()->findBySetNo(u8(stagetool::kMovingFloorGroup), stagetool::kMovingFloorSetNo);
+  auto* floor = unit ? unit->castTo<uOm090d_Floor>() : nullptr;
+  ASSERT_NE(floor, nullptr) << "no floor at group 40, set 32";
+  EXPECT_TRUE(floor->mPos == uOm090d_Floor::kPointA);
+  floor->setParams(0.0f, 1.0f, 0.0f, 0.3f);
+  floor->requestAction(uOm090d_Floor::kActMove, uPawn::kNetFlagLocal);
+  f32 lastZ = floor->mPos.z;
+  bool back = false;
+  ASSERT_TRUE(runUntil([&] {
+    back = back || floor->mPos.z > lastZ;
+    lastZ = floor->mPos.z;
+    return floor->mProgress >= 1.0f;
+  }, 400));
+  EXPECT_FALSE(back) << "it went back on its way";
+  frame();
+  EXPECT_TRUE(floor->mPos == uOm090d_Floor::kPointB);
+  EXPECT_FLOAT_EQ(floor->mVelocity, 0.3f);
 }
 
 std::string Greyward5Flow::grabAndTurnMirrorUpByKeys(uOmLaserMirror* mirror, uPlayer* player) {

@@ -174,6 +174,12 @@ std::vector<Piece> makeStageLevel(s32 stage) {
   }
   if (stage == kLandingStage)
     out.push_back(box("landing", kConcrete, kLandingX0, kLandingTop - 40, kLandingZ0, kLandingX1, kLandingTop, kLandingZ1));
+  if (stage == kFloorPitStage) {
+    const f32 x0 = kFloorPitX - kFloorLandingHalfX, x1 = kFloorPitX + kFloorLandingHalfX;
+    out.push_back(box("floor_pit", kPaving, x0 - 1500, -20, kFloorLandingBZ0 - 500, x1 + 1500, 0, kFloorLandingAZ1 + 500));
+    out.push_back(box("landing_a", kConcrete, x0, 0, kFloorLandingAZ0, x1, kFloorLandingTop, kFloorLandingAZ1));
+    out.push_back(box("landing_b", kConcrete, x0, 0, kFloorLandingBZ0, x1, kFloorLandingTop, kFloorLandingBZ1));
+  }
   return out;
 }
 
@@ -339,7 +345,7 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Stages 100, 300, 302 and 309 have pieces of their own; every other stage is the table.
+  // Stages 100, 300, 302, 309 and 314 have pieces of their own; every other stage is the table.
   if (stage == kSlopeStage) {
     static const std::vector<Piece> kSlopeLevel = makeStageLevel(kSlopeStage);
     return kSlopeLevel;
@@ -351,6 +357,10 @@ const std::vector<Piece>& level(s32 stage) {
   if (stage == kLandingStage) {
     static const std::vector<Piece> kLandingLevel = makeStageLevel(kLandingStage);
     return kLandingLevel;
+  }
+  if (stage == kFloorPitStage) {
+    static const std::vector<Piece> kFloorPitLevel = makeStageLevel(kFloorPitStage);
+    return kFloorPitLevel;
   }
   if (stage != kPoolStage) return level();
   static const std::vector<Piece> kPoolLevel = makeStageLevel(kPoolStage);
@@ -364,8 +374,10 @@ f32 slopeGroundAt(f32 z) {
 }
 
 void skyCentre(s32 stage, f32 out[2]) {
-  out[0] = stage == kSlopeStage ? 0.5f * (kSlopeX0 + kSlopeX1) : 0.0f;
-  out[1] = stage == kSlopeStage ? 0.5f * (kSlopeZ0 + kChuteZ1) : 0.0f;
+  out[0] = stage == kSlopeStage ? 0.5f * (kSlopeX0 + kSlopeX1) : stage == kFloorPitStage ? kFloorPitX : 0.0f;
+  out[1] = stage == kSlopeStage      ? 0.5f * (kSlopeZ0 + kChuteZ1)
+           : stage == kFloorPitStage ? 0.5f * (kFloorLandingBZ0 + kFloorLandingAZ1)
+                                     : 0.0f;
 }
 
 std::vector<Face> renderFaces(const Piece& piece) { return faces(piece, false); }

@@ -71,6 +71,17 @@ constexpr f32 kCorridorX0 = -2000.0f, kCorridorX1 = 1500.0f, kCorridorZ0 = 9500.
 constexpr s32 kLandingStage = 309;
 constexpr f32 kLandingTop = 2000.0f;
 constexpr f32 kLandingX0 = 160.0f, kLandingX1 = 900.0f, kLandingZ0 = 500.0f, kLandingZ1 = 1100.0f;
+// Stage 314's floor pit, far south of the yard: the moving floor's two
+// landings, piers whose tops are kFloorLandingTop high, north of landing A
+// (z kFloorLandingAZ0-Z1) and south of landing B (kFloorLandingBZ0-Z1),
+// kFloorLandingHalfX either side of x kFloorPitX, over a paved pit floor.
+// kFloorPitStart is a place over landing A to stand a player on (he drops
+// onto it); the sky is centred on the pit.
+constexpr s32 kFloorPitStage = 314;
+constexpr f32 kFloorPitX = -3750.0f, kFloorLandingHalfX = 300.0f, kFloorLandingTop = 900.0f;
+constexpr f32 kFloorLandingAZ0 = -16240.0f, kFloorLandingAZ1 = -15640.0f;
+constexpr f32 kFloorLandingBZ0 = -19025.0f, kFloorLandingBZ1 = -18425.0f;
+constexpr f32 kFloorPitStart[3] = {-3750.0f, 1000.0f, -15900.0f};
 constexpr f32 kPoolX0 = -1460.0f, kPoolX1 = -860.0f;
 constexpr f32 kPoolZ0 = -960.0f, kPoolZ1 = -560.0f;
 constexpr f32 kPoolCurb = 40.0f;
@@ -116,7 +127,7 @@ constexpr f32 kNorthGapHalf = 300.0f;
 // The course's ground height at z on the slope's middle (the field below
 // its foot, the deck beyond its top).
 f32 slopeGroundAt(f32 z);
-// Where a stage's sky dome is centred (x, z): the origin but on stage 300.
+// Where a stage's sky dome is centred (x, z): the origin but on stages 300 and 314.
 void skyCentre(s32 stage, f32 out[2]);
 
 // A face seen from outside: corners counter-clockwise (the normal is

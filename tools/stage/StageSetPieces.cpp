@@ -9,10 +9,12 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageBeltLine.h"
 #include "tools/stage/StageBoulderSlope.h"
 #include "tools/stage/StageFallingFence.h"
 #include "tools/stage/StageJeep.h"
 #include "tools/stage/StageLaserCorner.h"
+#include "tools/stage/StageMovingFloor.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageRides.h"
@@ -38,6 +40,9 @@ const std::vector<SetPiece>& setPieces() {
       {kRiseLiftStage, kRiseLiftGroup, {std::begin(kRiseLiftRows), std::end(kRiseLiftRows)}, &writeRiseLiftFiles},
       {kFallLiftStage, kFallLiftGroup, {std::begin(kFallLiftRows), std::end(kFallLiftRows)}, &writeFallLiftFiles},
       {kJeepStage, kJeepGroup, {std::begin(kJeepRows), std::end(kJeepRows)}, &writeJeepFiles},
+      {kBeltLineStage, kBeltLineGroup, {std::begin(kBeltLineRows), std::end(kBeltLineRows)}, &writeBeltLineFiles},
+      {kMovingFloorStage, kMovingFloorGroup, {std::begin(kMovingFloorRows), std::end(kMovingFloorRows)},
+       &writeMovingFloorFiles},
   };
   return pieces;
 }

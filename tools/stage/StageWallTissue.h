@@ -2,8 +2,9 @@
 // tissue in object list 0 (a set piece: StageSetPieces.h): two of the
 // forward-flowing kind and one of the kind that flows back, side by side
 // north of the start, their fronts toward it. Each is a sheet of the
-// hanging cloth's model (tools/model's BannerModel) over a flesh picture
-// that repeats along u, swaying by its motion 0.
+// hanging cloth's model (tools/model's BannerModel) over a flesh picture of
+// its own (pink ground, pale lumps, dark veins) that repeats along u,
+// swaying by its motion 0.
 #pragma once
 
 #include <string>
