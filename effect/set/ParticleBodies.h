@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "core/ZeTypes.h"
+#include "core/unit/cUnitHandle.h"
 #include "effect/set/ElementWork.h"
 
 class cUnit;
@@ -171,7 +172,8 @@ struct LightUnitBody {  // type 15
   f32 mValue[2];
   f32 mInner[2];
   f32 mOuter[2];
-  cUnit* mpLight;
+  // A weak handle: a light deleted from outside reads as none.
+  cUnitHandle mpLight;
   u32 mBaseColor;
   f32 mInnerBase, mOuterBase, mInnerSpeed, mOuterSpeed;
   f32 mSize, mSizeSpeed;

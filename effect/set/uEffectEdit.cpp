@@ -504,7 +504,11 @@ void uEffectEdit::move() {
     return;
   }
   copySystemVector();
-  if (mControl & kSleep) return;  // radial blur claims come with the element code
+  if (mControl & kSleep) {
+    // Asleep, the unit holds no claim on the radial blur.
+    releaseRadialBlur();
+    return;
+  }
   mpRandomCounter = &mRandomCounter;
   stepTime();
   const u32 steps = getSteps();

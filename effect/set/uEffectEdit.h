@@ -365,6 +365,14 @@ public:
   // The particle's four local corners (pivot, plane, corner scales) and its
   // rotation (rows, translation 0) at the display time.
   void makeQuadBasis(ZeVector3 corners[4], const Particle* particle, ZeMatrix* rotation, const u8* param) const;
+  // The radial-blur slots and light units of type 11 and 15: the held
+  // claims and the lights take the particles' blended values; a sleeping
+  // unit gives every claim back (and marks its particles, which die at
+  // their next step). A slot byte (192) other than 0 keeps type 11 apart.
+  void releaseRadialBlur();
+  void releaseRadialBlurElement(ElementWork* element);
+  void updateRadialBlurElement(ElementWork* element);
+  void updateLightElement(ElementWork* element);
   // The re-positioning pass's per-particle step and its per-type forms.
   u32 repositionParticle(Particle* particle, ElementWork* element);
   void repositionPointParticles(ElementWork* element);

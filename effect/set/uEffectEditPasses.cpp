@@ -109,8 +109,12 @@ void uEffectEdit::runPreDrawPasses() {
   for (u32 i = 0; i < mElementNum; ++i) {
     ElementWork* e = &mpElementWork[i];
     if (!(e->mState & ElementWork::kStateRunning)) continue;
-    // The radial-blur slots (type 11) and light units (type 15) feed their
-    // claims and lights with their own element passes.
-    if (e->mType == effectset::kPolygon || e->mType == effectset::kDirectedPolygon) buildQuadCorners(e);
+    switch (e->mType) {
+      case effectset::kPolygon:
+      case effectset::kDirectedPolygon: buildQuadCorners(e); break;
+      case effectset::kSystemSlot: updateRadialBlurElement(e); break;
+      case effectset::kLightUnit: updateLightElement(e); break;
+      default: break;
+    }
   }
 }

@@ -207,12 +207,13 @@ Particle* uEffectEdit::takeParticle(ElementWork* element) {
 }
 
 void uEffectEdit::releaseParticleLight(Particle* particle) {
-  cUnit*& light = *particle->block<cUnit*>(effectset::kLightUnitAt);
+  cUnitHandle& handle = *particle->block<cUnitHandle>(effectset::kLightUnitAt);
+  cUnit* light = handle.get();
   if (!light) return;
   const u32 state = light->getState();
   if (state == cUnit::kStateInit || state == cUnit::kStateActive) {
     light->kill();
-    light = nullptr;
+    handle.clear();
   }
 }
 

@@ -488,7 +488,7 @@ void uEffectEdit::updateLightUnit(ElementWork* e, Particle* p) {
   UpdateStep s{*this, *e, *p};
   auto die = [&] {
     releaseParticleLight(p);
-    body.mpLight = nullptr;
+    body.mpLight.clear();
     p->mAlive = 0;
   };
   u32 flags;

@@ -285,12 +285,12 @@ TEST(ElementPool, LightParticlesKillTheirLightOnRelease) {
   cUnit active, ending;
   active.setState(cUnit::kStateActive);
   ending.setState(cUnit::kStateKill);
-  *lit->block<cUnit*>(effectset::kLightUnitAt) = &active;
-  *dead->block<cUnit*>(effectset::kLightUnitAt) = &ending;
+  *lit->block<cUnitHandle>(effectset::kLightUnitAt) = &active;
+  *dead->block<cUnitHandle>(effectset::kLightUnitAt) = &ending;
   U::killAllParticles(&pool.element);
   EXPECT_EQ(active.getState(), u32(cUnit::kStateKill));
-  EXPECT_EQ(*lit->block<cUnit*>(effectset::kLightUnitAt), nullptr);
-  EXPECT_EQ(*dead->block<cUnit*>(effectset::kLightUnitAt), &ending) << "a unit in another state is left";
+  EXPECT_EQ(lit->block<cUnitHandle>(effectset::kLightUnitAt)->get(), nullptr);
+  EXPECT_EQ(dead->block<cUnitHandle>(effectset::kLightUnitAt)->get(), &ending) << "a unit in another state is left";
 }
 
 TEST(ElementPool, TheElementFrameFollowsTheParentOrTheUnit) {

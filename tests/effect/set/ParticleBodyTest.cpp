@@ -219,7 +219,7 @@ TEST(ParticleBody, ALightUnitWithoutItsLightDiesAtSpawn) {
     U unit;
     unit.initLightUnit(&f.e, f.p, 1.0f);
     EXPECT_EQ(f.p->mAlive, 0) << "no unit manager: no light";
-    EXPECT_EQ(f.body<effectset::LightUnitBody>().mpLight, nullptr);
+    EXPECT_EQ(f.body<effectset::LightUnitBody>().mpLight.get(), nullptr);
   }
   sUnit units;
   sEffect effects;
@@ -234,7 +234,7 @@ TEST(ParticleBody, ALightUnitWithoutItsLightDiesAtSpawn) {
   unit.initLightUnit(&f.e, f.p, 1.0f);
   ASSERT_EQ(f.p->mAlive, 1);
   auto& b = f.body<effectset::LightUnitBody>();
-  auto* light = b.mpLight ? b.mpLight->castTo<uSynchroPointLight>() : nullptr;
+  auto* light = b.mpLight ? b.mpLight.get()->castTo<uSynchroPointLight>() : nullptr;
   ASSERT_NE(light, nullptr);
   EXPECT_EQ(light->getAttr() & 0x50, 0x50u) << "the record's attribute with 0x40";
   EXPECT_EQ(light->mGroup, 6u);
@@ -242,7 +242,7 @@ TEST(ParticleBody, ALightUnitWithoutItsLightDiesAtSpawn) {
   EXPECT_EQ(b.mInner[0], 10.0f) << "inner base x size";
   EXPECT_EQ(b.mOuter[1], 18.0f);
   U::releaseParticleLight(f.p);
-  EXPECT_EQ(b.mpLight, nullptr);
+  EXPECT_EQ(b.mpLight.get(), nullptr);
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST(ParticleUpdate, ALightUnitMakesItsLightFeedsItsRangesAndTakesItAlongWhenItD
   f.p->mKeyFlags = Particle::kKeySizeEveryFrame;
   f.update();
   ASSERT_EQ(f.p->mAlive, 1);
-  auto* light = b.mpLight ? b.mpLight->castTo<uSynchroPointLight>() : nullptr;
+  auto* light = b.mpLight ? b.mpLight.get()->castTo<uSynchroPointLight>() : nullptr;
   ASSERT_NE(light, nullptr) << "a light unit without its light makes one";
   EXPECT_NEAR(light->mColor.x, 255.0f * 128.0f * 2.0f / 65025.0f, 1e-5f);
   EXPECT_NEAR(light->mColor.x, 1.0039f, 1e-4f);
@@ -253,7 +253,7 @@ TEST(ParticleUpdate, ALightUnitMakesItsLightFeedsItsRangesAndTakesItAlongWhenItD
   EXPECT_EQ(b.mOuter[f.p->mBuffer], 9.0f);
   f.update();
   EXPECT_EQ(f.p->mAlive, 0) << "the size ran out";
-  EXPECT_EQ(b.mpLight, nullptr);
+  EXPECT_EQ(b.mpLight.get(), nullptr);
   EXPECT_NE(light->getState(), cUnit::kStateActive) << "killed with its particle";
 }
 
