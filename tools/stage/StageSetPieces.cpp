@@ -9,6 +9,7 @@
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/arcwrite/ArcWriter.h"
+#include "tools/stage/StageBoat.h"
 #include "tools/stage/StageBoulderSlope.h"
 #include "tools/stage/StageFallingFence.h"
 #include "tools/stage/StageJeep.h"
@@ -38,6 +39,7 @@ const std::vector<SetPiece>& setPieces() {
       {kRiseLiftStage, kRiseLiftGroup, {std::begin(kRiseLiftRows), std::end(kRiseLiftRows)}, &writeRiseLiftFiles},
       {kFallLiftStage, kFallLiftGroup, {std::begin(kFallLiftRows), std::end(kFallLiftRows)}, &writeFallLiftFiles},
       {kJeepStage, kJeepGroup, {std::begin(kJeepRows), std::end(kJeepRows)}, &writeJeepFiles},
+      {kBoatStage, kBoatGroup, {std::begin(kBoatRows), std::end(kBoatRows)}, &writeBoatFiles},
   };
   return pieces;
 }
