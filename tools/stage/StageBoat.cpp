@@ -45,7 +45,7 @@ void addBasinWaterUnit(SdlWriter& w) {
                {vectorValue("mPos", ZeVector4(kBasinQuayX, 0.0f, -kBasinHalfZ, 0)),
                 floatValue("mSize_X", kBasinX1 - kBasinQuayX), floatValue("mSize_Z", 2 * kBasinHalfZ),
                 floatValue("mTideAmp", 0.0f), floatValue("mWaveAmp", 0.4f), floatValue("mFresnelBias", 0.1f),
-                floatValue("mFresnelFactor", 0.6f), floatValue("mReflectionAmount", 0.7f), floatValue("mTextureScale_X", 16),
+                floatValue("mFresnelFactor", 0.6f), floatValue("mTextureScale_X", 16),
                 floatValue("mTextureScale_Z", 12)});
 }
 
