@@ -267,6 +267,16 @@ const std::vector<Box> kFenceHit = {{kDamage,
 const std::vector<Box> kFenceObjAdj = {
     {kObjAdjFixed, 0, {-heldModels::kFenceHalfWidth, 0, -10}, {heldModels::kFenceHalfWidth, heldModels::kFenceHeight, 10}}};
 
+// The air boat (under om1306): node 0 its ram, an attack box over the bow
+// that its drive arms; node 1 the damage box over the hull and the cage;
+// one push-out box over the hull (the boat marks its push-out shapes
+// skipped: its riders stand inside it).
+constexpr f32 kBoatW = heldModels::kBoatHalfWidth, kBoatL = heldModels::kBoatHalfLength;
+const std::vector<Box> kAirBoatHit = {
+    {kAttack, heldModels::kBoatHullJoint, {-kBoatW, -heldModels::kBoatDraft, kBoatL - 140}, {kBoatW, 60, kBoatL + 20}},
+    {kDamage, heldModels::kBoatHullJoint, {-kBoatW, -heldModels::kBoatDraft, -kBoatL}, {kBoatW, 240, kBoatL}}};
+const std::vector<Box> kAirBoatObjAdj = {
+    {0, heldModels::kBoatHullJoint, {-kBoatW, -heldModels::kBoatDraft, -kBoatL}, {kBoatW, 60, kBoatL}}};
 struct Row {
   const char* mPath;
   bool mObjAdj;
@@ -331,6 +341,7 @@ const Row kRows[] = {
     {"pawn\\om\\om08e8\\soft\\om08e8", false, &kNoSpheres, 1.0f, &kBollardHit},
     {"pawn\\om\\om0026\\soft\\om0026", false, &kBoulderHit, 1.0f},
     {"pawn\\om\\om08ac\\soft\\om08ac", false, &kNoSpheres, 1.0f, &kFenceHit},
+    {"pawn\\om\\om1306\\soft\\om1306", false, &kNoSpheres, 1.0f, &kAirBoatHit},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     // The placed body (uOmde94) pushes out as the humanoid it was.
     {"pawn\\em\\em94\\soft\\em94", true, &kHumanoidObjAdj, 1.0f},
@@ -358,6 +369,7 @@ const Row kRows[] = {
     {"pawn\\om\\om08e8\\soft\\om08e8", true, &kNoSpheres, 1.0f, &kBollardObjAdj},
     {"pawn\\om\\om0026\\soft\\om0026", true, &kBoulderObjAdj, 1.0f},
     {"pawn\\om\\om08ac\\soft\\om08ac", true, &kNoSpheres, 1.0f, &kFenceObjAdj},
+    {"pawn\\om\\om1306\\soft\\om1306", true, &kNoSpheres, 1.0f, &kAirBoatObjAdj},
 };
 }  // namespace
 

@@ -1464,4 +1464,53 @@ modelWriter::Model jeepRail() {
   return model;
 }
 
+modelWriter::Model airBoat() {
+  const f32 w = kBoatHalfWidth, l = kBoatHalfLength, d = kBoatDraft;
+  const f32 fx = kBoatFanCentre[0], fy = kBoatFanCentre[1], fz = kBoatFanCentre[2];
+  const f32 rx = kBoatRudderPivot[0], ry = kBoatRudderPivot[1], rz = kBoatRudderPivot[2];
+  const std::vector<figureBuild::SkeletonJoint> joints = {
+      {0, 255, {0, 0, 0}},     {1, 0, {0, 0, 0}},          {2, 0, {0, 0, 0}},        {3, 0, {-rx, ry, rz}},
+      {4, 0, {rx, ry, rz}},    {5, 0, {0, 0, 0}},          {6, 0, {fx, fy, fz}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // The hull to 90 short of the bow, then two narrowing steps to its tip.
+  const f32 stern = -l + 50.0f, bow = l - 90.0f;
+  Mesh hull = join({{artMesh::box({0, -d / 2, (stern + bow) / 2}, {w, d / 2, (bow - stern) / 2}), kWhite},
+                    {artMesh::box({0, -d / 2 + 4, bow + 25}, {w - 20, d / 2 - 4, 25}), kWhite},
+                    {artMesh::box({0, -d / 2 + 8, bow + 65}, {w - 50, d / 2 - 8, 25}), kWhite},
+                    // The gunwales, red along both sides.
+                    {artMesh::box({-w + 4, 8, (stern + bow) / 2}, {4, 8, (bow - stern) / 2}), kRed},
+                    {artMesh::box({w - 4, 8, (stern + bow) / 2}, {4, 8, (bow - stern) / 2}), kRed},
+                    // The passenger's raised bow deck, its top under the seat at 38.77.
+                    {artMesh::box({0, 18, 150}, {w - 20, 19, 70}), kPlateSteel},
+                    // The console before the driver and its screen.
+                    {artMesh::box({0, 45, 60}, {45, 45, 8}), kGunmetal},
+                    {artMesh::box({0, 105, 62}, {45, 15, 2}), kSteel},
+                    // The engine, the propeller's shaft housing and the cage round the blades.
+                    {artMesh::box({0, 35, -170}, {40, 35, 40}), kBlack},
+                    {artMesh::box({0, 100, fz + 20}, {10, 30, 12}), kGunmetal},
+                    {artMesh::box({0, fy + 100, fz - 8}, {104, 4, 4}), kSteel},
+                    {artMesh::box({0, fy - 100, fz - 8}, {104, 4, 4}), kSteel},
+                    {artMesh::box({-100, fy, fz - 8}, {4, 100, 4}), kSteel},
+                    {artMesh::box({100, fy, fz - 8}, {4, 100, 4}), kSteel},
+                    {artMesh::box({-70, fy / 2 - 10, fz - 8}, {4, fy / 2 - 20, 4}), kSteel},
+                    {artMesh::box({70, fy / 2 - 10, fz - 8}, {4, fy / 2 - 20, 4}), kSteel}});
+  artMesh::bindTo(&hull, kBoatHullJoint);
+  // Two blades across the hub; yellow tips show the turn.
+  Mesh fan = join({{artMesh::cylinder({fx, fy, fz - 10}, {fx, fy, fz + 10}, 12, 12, 10), kBlack},
+                   {artMesh::box({fx, fy + 42, fz}, {9, 38, 3}), kWood},
+                   {artMesh::box({fx, fy - 42, fz}, {9, 38, 3}), kWood},
+                   {artMesh::box({fx, fy + 86, fz}, {9, 6, 3}), kYellow},
+                   {artMesh::box({fx, fy - 86, fz}, {9, 6, 3}), kYellow}});
+  artMesh::bindTo(&fan, kBoatFanJoint);
+  artMesh::append(&hull, fan);
+  for (u32 n = 0; n < 2; ++n) {
+    const f32 x = n == 0 ? -rx : rx;
+    Mesh vane = join({{artMesh::box({x, ry, rz - 28}, {3, 72, 28}), kRed}});
+    artMesh::bindTo(&vane, kBoatRudderJoints[n]);
+    artMesh::append(&hull, vane);
+  }
+  figureBuild::layOut(&model, {hull});
+  return model;
+}
+
 }  // namespace heldModels

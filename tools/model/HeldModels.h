@@ -393,5 +393,18 @@ modelWriter::Model jeep();
 // The invisible path model that plays the jeep's route (om001f): joint 2
 // carries the jeep; a small dark block at the joint, inside the jeep.
 modelWriter::Model jeepRail();
+// The air boat (om1306), its bow toward +z and the driver's deck at height
+// 0 of its origin: a flat white hull kBoatHalfWidth either side and
+// kBoatHalfLength ahead and behind, kBoatDraft below the deck, on joint 0,
+// a raised bow deck for the passenger, the driver's console, the engine
+// and its caged air propeller on joint 6 (its blades turning about z at
+// kBoatFanCentre), and two red rudder vanes on joints 3 and 4 behind the
+// cage, pivoting about their front edges. Joints 1, 2 and 5 stand at the
+// origin (the joint map names joints by their place in the skeleton).
+constexpr u8 kBoatHullJoint = 0, kBoatRudderJoints[2] = {3, 4}, kBoatFanJoint = 6;
+constexpr f32 kBoatHalfWidth = 100.0f, kBoatHalfLength = 320.0f, kBoatDraft = 36.0f;
+constexpr f32 kBoatFanCentre[3] = {0.0f, 130.0f, -212.0f};
+constexpr f32 kBoatRudderPivot[3] = {45.0f, 130.0f, -240.0f};
+modelWriter::Model airBoat();
 
 }  // namespace heldModels

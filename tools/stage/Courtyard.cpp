@@ -172,6 +172,22 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("corridor_wall_east", kConcrete, kCorridorX1, 0, kCorridorZ0, kCorridorX1 + kWallThick,
                       kWallHeight, kCorridorZ1));
   }
+  if (stage == kBasinStage) {
+    // The east wall either side of the gap; the quay and the basin's floor
+    // are slabs whose tops are the quay and the floor, so the quay's edge is
+    // a wall 120 high under the water that keeps the boat off it.
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const Piece& p) { return std::string_view(p.mName) == "wall_east"; }),
+              out.end());
+    const f32 t = kWallThick, z = kBasinHalfZ, x1 = kBasinX1, top = kBasinWallTop, deep = kBasinFloor - 20;
+    out.push_back(box("wall_east_south", kBrick, kHalfX, 0, -kHalfZ, kOutX, kWallHeight, kBasinGapZ0));
+    out.push_back(box("wall_east_north", kBrick, kHalfX, 0, kBasinGapZ1, kOutX, kWallHeight, kHalfZ));
+    out.push_back(box("basin_quay", kConcrete, kOutX, deep, -z, kBasinQuayX, 0, z));
+    out.push_back(box("basin_floor", kConcrete, kBasinQuayX, deep, -z, x1, kBasinFloor, z));
+    out.push_back(box("basin_wall_south", kConcrete, kOutX, deep, -z - t, x1 + t, top, -z));
+    out.push_back(box("basin_wall_north", kConcrete, kOutX, deep, z, x1 + t, top, z + t));
+    out.push_back(box("basin_wall_east", kConcrete, x1, deep, -z, x1 + t, top, z));
+  }
   if (stage == kLandingStage)
     out.push_back(box("landing", kConcrete, kLandingX0, kLandingTop - 40, kLandingZ0, kLandingX1, kLandingTop, kLandingZ1));
   if (stage == kFloorPitStage) {
@@ -345,7 +361,7 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Stages 100, 300, 302, 309 and 314 have pieces of their own; every other stage is the table.
+  // Stages 100, 118, 300, 302, 309 and 314 have pieces of their own; every other stage is the table.
   if (stage == kSlopeStage) {
     static const std::vector<Piece> kSlopeLevel = makeStageLevel(kSlopeStage);
     return kSlopeLevel;
@@ -361,6 +377,10 @@ const std::vector<Piece>& level(s32 stage) {
   if (stage == kFloorPitStage) {
     static const std::vector<Piece> kFloorPitLevel = makeStageLevel(kFloorPitStage);
     return kFloorPitLevel;
+  }
+  if (stage == kBasinStage) {
+    static const std::vector<Piece> kBasinLevel = makeStageLevel(kBasinStage);
+    return kBasinLevel;
   }
   if (stage != kPoolStage) return level();
   static const std::vector<Piece> kPoolLevel = makeStageLevel(kPoolStage);

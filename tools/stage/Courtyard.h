@@ -122,6 +122,16 @@ constexpr f32 kSlopeZ0 = 36500.0f, kSlopeZ1 = 42000.0f, kSlopeTop = 600.0f;
 constexpr f32 kChuteZ1 = 42600.0f, kChuteRailX0 = -600.0f, kChuteRailX1 = -200.0f, kChuteMouthZ = 41500.0f;
 constexpr f32 kSlopeWallThick = 40.0f, kSlopeWallHeight = 1000.0f;
 constexpr f32 kSlopeStart[3] = {300.0f, 0.0f, 37000.0f};
+// Stage 118's boat basin east of the yard: a gap in the east wall (z
+// kBasinGapZ0-Z1) opens onto a quay (x kHalfX to kBasinQuayX, its top at
+// height 0) along the basin, whose floor lies kBasinFloor deep under the
+// water at height 0 (the boat's water level) between x kBasinQuayX and
+// kBasinX1 and z -kBasinHalfZ to kBasinHalfZ; walls kBasinWallTop high
+// close the quay's ends and the basin's other three sides.
+constexpr s32 kBasinStage = 118;
+constexpr f32 kBasinGapZ0 = -300.0f, kBasinGapZ1 = 300.0f;
+constexpr f32 kBasinQuayX = 2500.0f, kBasinX1 = 6600.0f, kBasinHalfZ = kHalfZ + kWallThick;
+constexpr f32 kBasinFloor = -120.0f, kBasinWallTop = 80.0f;
 // The gap in the yard's north wall, either side of x 0.
 constexpr f32 kNorthGapHalf = 300.0f;
 // The course's ground height at z on the slope's middle (the field below

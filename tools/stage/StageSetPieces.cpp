@@ -10,6 +10,7 @@
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageBeltLine.h"
+#include "tools/stage/StageBoat.h"
 #include "tools/stage/StageBoulderSlope.h"
 #include "tools/stage/StageFallingFence.h"
 #include "tools/stage/StageJeep.h"
@@ -43,6 +44,7 @@ const std::vector<SetPiece>& setPieces() {
       {kBeltLineStage, kBeltLineGroup, {std::begin(kBeltLineRows), std::end(kBeltLineRows)}, &writeBeltLineFiles},
       {kMovingFloorStage, kMovingFloorGroup, {std::begin(kMovingFloorRows), std::end(kMovingFloorRows)},
        &writeMovingFloorFiles},
+      {kBoatStage, kBoatGroup, {std::begin(kBoatRows), std::end(kBoatRows)}, &writeBoatFiles},
   };
   return pieces;
 }

@@ -108,6 +108,7 @@
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageEffects.h"
 #include "tools/stage/StageLightLinks.h"
+#include "tools/stage/StageBoat.h"
 #include "tools/stage/StageJeep.h"
 #include "tools/stage/StageScenario.h"
 
@@ -679,6 +680,7 @@ std::vector<u8> stageScheduler(s32 stage) {
     addMistUnits(w);
     addFlatWaterUnit(w);
   }
+  if (stage == kBoatStage) addBasinWaterUnit(w);
   return w.build();
 }
 

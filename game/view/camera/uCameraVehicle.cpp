@@ -48,9 +48,11 @@ ZeMatrix uCameraVehicle::getFollowFrame() {
   }
   if (!vehicle) return ZeMatrix::identity();
   if (mJoint == -1) return vehicle->mWorldMat;
-  ZeMatrix frame = ZeMatrix::identity();
-  if (const uPawn* pawn = vehicle->castTo<uPawn>(); pawn && mJoint >= 0 && mJoint <= 255) pawn->getJointMatOrIdentity(&frame, mJoint);
-  return frame;
+  // The joint's world matrix, where the model's joint map holds it: the
+  // camera rides with the joint as it moves.
+  const uModel* model = vehicle->castTo<uModel>();
+  const uModel::Joint* joint = model && mJoint >= 0 && mJoint <= 255 ? model->getJoint(mJoint) : nullptr;
+  return joint ? joint->mWorldMat : ZeMatrix::identity();
 }
 
 s32 uCameraVehicle::callback(void* data, uCameraCallback::Request* out) {

@@ -54,8 +54,9 @@ public:
   static constexpr u32 kStatusNoLook = 0x1000;
   // The callback camera's function, with the vehicle camera as its data.
   static s32 callback(void* camera, uCameraCallback::Request* out);
-  // The frame followed: the joint's matrix (identity for a joint the model
-  // lacks), the world matrix for joint -1, the identity without a vehicle.
+  // The frame followed: the joint's world matrix (identity for a joint the
+  // model's joint map lacks), the world matrix for joint -1, the identity
+  // without a vehicle.
   ZeMatrix getFollowFrame();
 
   // Set by the mounted guns: the entry's user value and start point, the

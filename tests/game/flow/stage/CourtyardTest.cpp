@@ -13,6 +13,7 @@
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/model/SceneVertex.h"
 #include "tools/stage/Courtyard.h"
+#include "tools/stage/StageBoat.h"
 #include "tools/stage/StageWriter.h"
 
 namespace {
@@ -227,6 +228,36 @@ TEST(Courtyard, StageOneHundredAddsThePoolsAndTheFountainsCurbsToTheSharedTable)
     const f32* b = bricks[k].mBox;
     expectPiece(9 + k, bricks[k].mName, art::kBrick, ZeVector3(b[0], b[1], -1115.0f), ZeVector3(b[2], b[3], -1085.0f));
   }
+}
+
+// Stage 118's basin: the east wall opens on the quay at the paving's
+// height, the basin's floor lies under the water (height 0, the boat's
+// water level) with the quay's edge a wall down to it, and the walls round
+// the basin stand over the water. The boat's row moors it clear of the
+// quay's edge by more than its push-out cylinders' radius (100).
+TEST(Courtyard, StageOneEighteenOpensTheEastWallOntoAQuayAndADeepBasin) {
+  using namespace courtyard;
+  const SbcBuilder::Mesh mesh = collisionMesh(kBasinStage, stagetool::kFloorAttr);
+  ASSERT_EQ(mesh.mParts.size(), 1u);
+  const struct {
+    const char* mWhere;
+    f32 mX, mZ, mFrom, mHeight;
+  } cases[] = {
+      {"the east wall's gap", kHalfX + 20, 0, 500, 0},
+      {"the east wall beside the gap", kHalfX + 20, 800, 500, kWallHeight},
+      {"the quay", 2300, 1000, 500, 0},
+      {"the basin's floor by the quay", kBasinQuayX + 10, 0, 500, kBasinFloor},
+      {"the basin's far floor", kBasinX1 - 10, -1400, 500, kBasinFloor},
+      {"the basin's north wall", 4000, kBasinHalfZ + 20, 500, kBasinWallTop},
+      {"the basin's east wall", kBasinX1 + 20, 0, 500, kBasinWallTop},
+  };
+  for (const auto& c : cases) {
+    const std::optional<f32> y = groundBelow(mesh.mParts[0], c.mX, c.mFrom, c.mZ);
+    ASSERT_TRUE(y.has_value()) << c.mWhere;
+    EXPECT_NEAR(*y, c.mHeight, 0.5f) << c.mWhere;
+  }
+  EXPECT_GT(stagetool::kBoatPos[0] - 100.0f, kBasinQuayX);
+  EXPECT_LT(kBasinFloor, stagetool::kBoatPos[1] - 85.0f) << "the cylinders' feet would stand on the floor";
 }
 
 TEST(Courtyard, WorldScaleCoordinatesKeepTheirWholeSpansAsHalfFloats) {

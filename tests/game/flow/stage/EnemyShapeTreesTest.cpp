@@ -41,9 +41,9 @@ bool loadShapeFile(cResource& resource, const std::string& file) {
 // lorry's both down its length, from its front joint 1 to its back joint 2;
 // the co-op door's, gate's and goods lift's push-out shapes, the free
 // ladder's attack shape, the window's pane and opening, the shop sign's
-// board, the bollard's post, the falling fence's panel, the laser pieces'
-// panels, the laser block and stage 508's breakable and barrier (the
-// block's model) are boxes (checked below).
+// board, the bollard's post, the falling fence's panel, the air boat's ram,
+// hull and push-out, the laser pieces' panels, the laser block and stage
+// 508's breakable and barrier (the block's model) are boxes (checked below).
 bool isLaserPiece(const std::string& path) {
   return path == "pawn\\om\\om092d\\soft\\om092d" || path == "pawn\\om\\om0945\\soft\\om0945" ||
          path == "pawn\\om\\om0947\\soft\\om0947" || path == "pawn\\om\\om092e\\soft\\om092e" ||
@@ -56,7 +56,7 @@ void expectSphereOrGateCapsule(const std::string& path, bool objAdj, s32 shape, 
     EXPECT_EQ(joint1, 2);
   } else if (path == "pawn\\om\\om1103\\soft\\om1103" || path == "pawn\\om\\om1315\\soft\\om1315" ||
              path == "pawn\\om\\om08e8\\soft\\om08e8" ||
-             path == "pawn\\om\\om08ac\\soft\\om08ac" ||
+             path == "pawn\\om\\om08ac\\soft\\om08ac" || path == "pawn\\om\\om1306\\soft\\om1306" ||
              (objAdj && (path == "pawn\\om\\om0893\\soft\\om0893" || path == "pawn\\om\\om1000\\soft\\om1000" ||
                          path == "pawn\\om\\om08b1\\soft\\om08b1" || path == "pawn\\om\\om091e\\soft\\om091e")) ||
              (!objAdj && (path == "pawn\\om\\om002a\\soft\\om002a" || isLaserPiece(path)))) {
@@ -127,6 +127,12 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
         EXPECT_EQ(node->mType, s32(n)) << n;
         EXPECT_EQ(node->mJnt0, heldModels::kLaserBlockJoint) << n;
       }
+    }
+    if (shapes.mPath == "pawn\\om\\om1306\\soft\\om1306") {
+      // The boat's drive arms node 0 as its ram; node 1 takes its hits.
+      ASSERT_EQ(tree.getNodeNum(), 2u);
+      EXPECT_EQ(tree.getNode(0)->castTo<rHit::Node>()->mType, 0);
+      EXPECT_EQ(tree.getNode(1)->castTo<rHit::Node>()->mType, 1);
     }
     firstHitRadius[shapes.mPath] = tree.getNode(0)->castTo<rHit::Node>()->mRadius;
   }

@@ -17,6 +17,7 @@
 #include "tests/game/pawn/player/PadTestRig.h"
 #include "tests/game/pawn/player/PlainPlayerTestSupport.h"
 #include "tests/game/pawn/player/PlayerTestRig.h"
+#include "tests/game/view/effect/JointRigTestSupport.h"
 #include "tests/render/camera/CamMotionListTestSupport.h"
 
 namespace cameraridetest {
@@ -164,6 +165,24 @@ TEST_F(VehicleCamera, FollowsTheFrameWithBlendedOffsetsAndSmoothing) {
   const ZeVector3 before = camera.mSmoothPos;
   call();
   expectNear(camera.mSmoothPos, (before + ZeVector3(500, 0, 0)) * 0.5f, 1e-3f, "position halfway");
+}
+
+// A joint is followed where it stands in the world (a boat's hull as it
+// drives), not where the model's bind pose has it; a joint the map lacks
+// leaves the identity frame.
+TEST_F(VehicleCamera, AJointIsFollowedByItsWorldMatrix) {
+  uModel boat;
+  boat.mWorldMat.m[3] = ZeVector4(5000, 0, 0, 1);
+  effecttest::JointRig rig(&boat, {{0, {2000, 10, 300}}});
+  rig.joint(0).mWorldMat = ZeMatrix::rotationY(kPi / 2);
+  rig.joint(0).mWorldMat.m[3] = ZeVector4(2000, 10, 300, 1);
+  camera.mpVehicle = &boat;
+  camera.mJoint = 0;
+  camera.mEyeOfs[uCameraVehicle::kNeutral] = {0, 200, -100};
+  expectNear(call().mEye, ZeVector3(2000 - 100, 210, 300), 1e-3f, "behind the turned joint");
+  camera.mJoint = 9;
+  camera.mbInitial = true;
+  expectNear(call().mEye, ZeVector3(0, 200, -100), 1e-3f, "no joint 9: the identity");
 }
 
 TEST_F(VehicleCamera, ADeadVehicleIsDroppedAndTheIdentityFollowed) {
