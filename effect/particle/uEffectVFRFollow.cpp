@@ -15,13 +15,11 @@ namespace effectfollow {
 
 constexpr f32 kNormalizeEpsilon = 1.1920929e-7f;
 
-// Where the follow result lands in the records of the types that keep it:
-// the direction of each key (three f32 a key) and the last step's bits.
+// Where the follow result lands in the spot part of type 10 (at the
+// group's point offset): the direction of each key (three f32 a key) and
+// the last step's bits. Types 2, 5, 6, 17 and 18 keep both in their
+// records' own fields.
 struct RecordField {
-  // Types 2, 5, 6, 17 and 18 in their record's own fields, whose direction
-  // starts here.
-  static constexpr u32 kDirection = 104;
-  // The spot part of type 10 at the group's point offset.
   static constexpr u32 kLightDirection = 0, kLightBits = 60;
 };
 // The particle block fields the pass reads: the chain kind, the point count
@@ -134,17 +132,35 @@ inline u32 followOne(uEffectVFR& unit, uEffectVFR::Group& group, const FollowGro
 }
 
 // The follow step of each particle with a direction, which starts as the
-// particle's stored one so that a step that gives none leaves it; `store`
-// writes the result.
-template <typename Store>
-void followEach(uEffectVFR& unit, uEffectVFR::Group& group, u32 directionOffset, Store store) {
+// particle's stored one (`direction` reads it) so that a step that gives
+// none leaves it; `store` writes the result.
+template <typename Read, typename Store>
+void followEach(uEffectVFR& unit, uEffectVFR::Group& group, Read direction, Store store) {
   const FollowGroup g(group);
   for (uEffectVFR::ParticleHeader* p = group.mpLiveHead; p; p = p->mpNext) {
     auto& particle = *static_cast<uEffectVFR::ParticleRecord*>(p);
-    ZeVector3 d = readDirection(bytesOf(particle) + directionOffset);
+    ZeVector3 d = direction(particle);
     const u32 bits = followOne(unit, group, g, &d, particle);
     store(particle, bits, d);
   }
+}
+
+// The same for a record type that keeps its directions and its step bits in
+// its own fields (`mDirection`, both keys; `mStepBits`).
+template <typename Record>
+void followTyped(uEffectVFR& unit, uEffectVFR::Group& group) {
+  static_assert(sizeof(Record::mDirection) == 6 * sizeof(f32));
+  followEach(
+      unit, group,
+      [](uEffectVFR::ParticleRecord& p) {
+        const f32* v = static_cast<Record&>(p).mDirection[0];
+        return ZeVector3(v[0], v[1], v[2]);
+      },
+      [](uEffectVFR::ParticleRecord& p, u32 bits, const ZeVector3& d) {
+        auto& record = static_cast<Record&>(p);
+        record.mStepBits = decltype(record.mStepBits)(bits);
+        for (auto& key : record.mDirection) key[0] = d.x, key[1] = d.y, key[2] = d.z;
+      });
 }
 
 // A block field, 0 past the block's room.
@@ -246,33 +262,11 @@ void uEffectVFR::followPointChains(u32 chainKind, Group& group, u32 pointNum, co
   }
 }
 
-void uEffectVFR::followOriented(Group& group) {
-  using effectfollow::RecordField;
-  static_assert(sizeof(OrientedParticle::mDirection) == 6 * sizeof(f32));
-  effectfollow::followEach(*this, group, RecordField::kDirection, [](ParticleRecord& p, u32 bits, const ZeVector3& d) {
-    auto& oriented = static_cast<OrientedParticle&>(p);
-    oriented.mStepBits = u16(bits);
-    effectfollow::writeDirections(reinterpret_cast<u8*>(oriented.mDirection), d);
-  });
-}
+void uEffectVFR::followOriented(Group& group) { effectfollow::followTyped<OrientedParticle>(*this, group); }
 
-void uEffectVFR::followModels(Group& group) {
-  using effectfollow::RecordField;
-  effectfollow::followEach(*this, group, RecordField::kDirection, [](ParticleRecord& p, u32 bits, const ZeVector3& d) {
-    auto& model = static_cast<ModelParticle&>(p);
-    model.mStepBits = bits;
-    effectfollow::writeDirections(reinterpret_cast<u8*>(model.mDirection), d);
-  });
-}
+void uEffectVFR::followModels(Group& group) { effectfollow::followTyped<ModelParticle>(*this, group); }
 
-void uEffectVFR::followShapes(Group& group) {
-  using effectfollow::RecordField;
-  effectfollow::followEach(*this, group, RecordField::kDirection, [](ParticleRecord& p, u32 bits, const ZeVector3& d) {
-    auto& shape = static_cast<ShapeParticle&>(p);
-    shape.mStepBits = bits;
-    effectfollow::writeDirections(reinterpret_cast<u8*>(shape.mDirection), d);
-  });
-}
+void uEffectVFR::followShapes(Group& group) { effectfollow::followTyped<ShapeParticle>(*this, group); }
 
 void uEffectVFR::followLights(Group& group) {
   using effectfollow::RecordField;
@@ -284,12 +278,15 @@ void uEffectVFR::followLights(Group& group) {
     return;
   }
   const u32 part = group.mBlockOffset[0];
-  effectfollow::followEach(*this, group, part + RecordField::kLightDirection,
-                           [part](ParticleRecord& p, u32 bits, const ZeVector3& d) {
-                             u8* spot = effectfollow::bytesOf(p) + part;
-                             std::memcpy(spot + RecordField::kLightBits, &bits, sizeof bits);
-                             effectfollow::writeDirections(spot + RecordField::kLightDirection, d);
-                           });
+  using effectfollow::bytesOf;
+  effectfollow::followEach(
+      *this, group,
+      [part](ParticleRecord& p) { return effectfollow::readDirection(bytesOf(p) + part + RecordField::kLightDirection); },
+      [part](ParticleRecord& p, u32 bits, const ZeVector3& d) {
+        u8* spot = bytesOf(p) + part;
+        std::memcpy(spot + RecordField::kLightBits, &bits, sizeof bits);
+        effectfollow::writeDirections(spot + RecordField::kLightDirection, d);
+      });
 }
 
 void uEffectVFR::followRibbons(Group& group) {

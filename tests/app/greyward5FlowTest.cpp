@@ -5300,6 +5300,20 @@ std::vector<u32> recordedCommands(uEffectVFR* unit, u32 kind, std::vector<u8>* a
   return counts;
 }
 
+// The vertex counts of group `g`'s commands of kind `kind` alone: the
+// unit's other groups are undrawn meanwhile.
+std::vector<u32> groupCommands(uEffectVFR* unit, u32 g, u32 kind) {
+  std::vector<u16> states;
+  for (u32 n = 0; n < unit->getGroupNum(); ++n) {
+    uEffectVFR::Group& group = *unit->getGroup(n);
+    states.push_back(group.mState);
+    if (n != g) group.mState = u16(group.mState & ~uEffectVFR::Group::kDrawn);
+  }
+  const std::vector<u32> counts = recordedCommands(unit, kind);
+  for (u32 n = 0; n < unit->getGroupNum(); ++n) unit->getGroup(n)->mState = states[n];
+  return counts;
+}
+
 // The commands of a primitive kind (the sprites by default).
 u32 recordedSprites(uEffectVFR* unit, u32 kind = 4) { return u32(recordedCommands(unit, kind).size()); }
 
@@ -5372,12 +5386,38 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->current() - muzzle).length(), 2.0f + 1e-3f);
   EXPECT_EQ(recordedSprites(flash), 1u) << "a sprite for the flash billboard";
   // The flash's star: one oriented quad on the muzzle, facing the camera.
-  ASSERT_EQ(flash->getGroupNum(), 3u);
+  ASSERT_EQ(flash->getGroupNum(), effectkit::kFlashEntries);
   uEffectVFR::Group& star = *flash->getGroup(1);
   EXPECT_EQ(star.mParticleType, 2);
   ASSERT_EQ(liveParticles(star), 1u);
   EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(star.mpLiveHead)->current() - muzzle).length(), 1e-2f);
-  EXPECT_EQ(recordedSprites(flash, 3), 1u) << "an oriented quad for the star";
+  EXPECT_EQ(groupCommands(flash, 1, 3).size(), 1u) << "an oriented quad for the star";
+  // Its shape bands on the muzzle: the cone a quad a segment and a step
+  // (8 x 2), each side flame and the shock plane a quad a segment (4 x 1).
+  const struct {
+    u32 mGroup;
+    u32 mQuads;
+  } bands[] = {{effectkit::kMuzzleConeEntry, 16},
+               {effectkit::kSideFlameEntry, effectkit::kSideFlameSegments},
+               {effectkit::kSideFlameEntry + 1, effectkit::kSideFlameSegments},
+               {effectkit::kMuzzleShockEntry, 4}};
+  for (const auto& band : bands) {
+    SCOPED_TRACE(band.mGroup);
+    uEffectVFR::Group& group = *flash->getGroup(band.mGroup);
+    EXPECT_EQ(group.mDrawType, 6);
+    ASSERT_EQ(liveParticles(group), 1u);
+    EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(group.mpLiveHead)->current() - muzzle).length(), 1e-2f);
+    const std::vector<u32> quads = groupCommands(flash, band.mGroup, 3);
+    EXPECT_EQ(quads.size(), band.mQuads);
+    EXPECT_EQ(u32(std::count(quads.begin(), quads.end(), 4u)), band.mQuads) << "not all quads";
+  }
+  EXPECT_EQ(u32(effectkit::kMuzzleConeSegments * effectkit::kMuzzleConeSteps), 16u);
+  // The cone from radius 1 at the muzzle widening along the barrel.
+  auto& cone = *static_cast<uEffectVFR::ShapeParticle*>(flash->getGroup(effectkit::kMuzzleConeEntry)->mpLiveHead);
+  const u32 ck = cone.mKeySelect & 1;
+  EXPECT_EQ(cone.mShapeKey[ck ^ 1][0], 1.0f) << "the cone's muzzle radius";
+  EXPECT_GT(cone.mShapeKey[ck][1], cone.mShapeKey[ck][0]) << "the cone does not widen";
+  EXPECT_LE(cone.mShapeKey[ck][3], -effectkit::kMuzzleConeLength) << "the cone does not run down the barrel";
   // The flash's light: a point light of the unit on the effect system's light line while the flash lasts.
   // Every live synchronised light counts: a light whose owner has gone
   // no longer names it.
@@ -5457,17 +5497,28 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     runUntil([&] { return smoke->getGroupNum() && liveParticles(*smoke->getGroup(0)) > 0; }, 10);
     ASSERT_GT(smoke->getGroupNum(), 0u);
     EXPECT_EQ(recordedSprites(smoke), liveParticles(*smoke->getGroup(0))) << "a sprite a smoke puff";
+    // The first puff: a sphere band of 8 segments by 6 steps, closed: a
+    // triangle a segment at each pole, a quad a segment between.
+    ASSERT_EQ(smoke->getGroupNum(), effectkit::kSmokeEntries);
+    uEffectVFR::Group& puff = *smoke->getGroup(effectkit::kSmokePuffEntry);
+    EXPECT_EQ(puff.mDrawType, 6);
+    ASSERT_EQ(liveParticles(puff), 1u);
+    const std::vector<u32> cells = groupCommands(smoke, effectkit::kSmokePuffEntry, 3);
+    const u32 caps = u32(std::count(cells.begin(), cells.end(), 3u));
+    EXPECT_EQ(cells.size(), 48u) << "not a cell a segment and a step";
+    EXPECT_EQ(caps, 2u * effectkit::kSmokePuffSegments) << "not a triangle a segment at each pole";
+    EXPECT_EQ(cells.size() - caps, u32(std::count(cells.begin(), cells.end(), 4u)));
   }
   for (uNoxEffect* e : {flash, sparks, effectPlaying(stagetool::kMuzzleSmokeList), effectPlaying(stagetool::kShotDustList)}) {
     const rEffectList* list = e ? e->getEffectList()->castTo<rEffectList>() : nullptr;
     ASSERT_NE(list, nullptr);
-    // The flash: its sprites, its star and its light; the smoke's second
-    // entry is its wisp, the dust's its ring, the sparks' their bubble.
-    const u32 entries = e == flash ? 3u
-                        : e == effectPlaying(stagetool::kMuzzleSmokeList) ||
-                                  e == effectPlaying(stagetool::kShotDustList) || e == sparks
-                            ? 2u
-                            : 1u;
+    // The flash: its sprites, its star, its light and its bands; the
+    // smoke's second entry is its wisp and its third its first puff, the
+    // dust's second its ring, the sparks' their bubble.
+    const u32 entries = e == flash                                        ? effectkit::kFlashEntries
+                        : e == effectPlaying(stagetool::kMuzzleSmokeList) ? effectkit::kSmokeEntries
+                        : e == effectPlaying(stagetool::kShotDustList) || e == sparks ? 2u
+                                                                                      : 1u;
     ASSERT_EQ(list->getRecordNum(), entries) << list->mPath;
     // Its groups built and bound in the unit's one block: each group, then
     // its pool.
@@ -5591,7 +5642,7 @@ TEST_F(Greyward5Flow, TheMuzzleSmokeRidesATurnAndTheHitsRicochetThrowsTwoChildre
   f32 worst = 0.0f, worstSegment = 0.0f;
   // The wisp: a rope of 6 points whose segments keep their rest length
   // whatever the muzzle does.
-  ASSERT_EQ(smoke->getGroupNum(), 2u) << "no wisp";
+  ASSERT_EQ(smoke->getGroupNum(), effectkit::kSmokeEntries) << "no wisp";
   uEffectVFR::Group& wisp = *smoke->getGroup(1);
   const f32 rest = wisp.mParticleScale * effectkit::kWispLength / f32(effectkit::kWispPoints - 1);
   const auto measureWisp = [&] {

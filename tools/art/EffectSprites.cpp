@@ -43,6 +43,15 @@ void shade(EffectSprite sprite, f32 dx, f32 dy, f32 r, u32 x, u32 y, Rgb* c, f32
       *c = {1.0f, 0.92f, 0.75f};
       return;
     }
+    case kSpriteFlame: {
+      // 0 at the top row, 1 at the bottom; the tongue's half width shrinks
+      // toward the tip.
+      const f32 along = 0.5f * (1.0f - dy), half = 0.9f * std::pow(1.0f - along, 0.35f) + 0.02f;
+      const f32 across = 1.0f - smooth(0.45f * half, half, std::fabs(dx));
+      *a = across * smooth(0.0f, 0.12f, along) * (1.0f - smooth(0.55f, 1.0f, along));
+      *c = {1.0f, 0.95f - 0.4f * along, 0.7f - 0.6f * along};
+      return;
+    }
     case kSpriteSpark: {
       *a = 1.0f - smooth(0.25f, 0.7f, r);
       const f32 w = 1.0f - smooth(0.0f, 0.35f, r);

@@ -15,6 +15,9 @@ enum EffectSprite : u8 {
   kSpriteBlood,  // a dark red droplet
   kSpriteSplinter,  // a pale wooden sliver, slanted, a dark grain along it
   kSpriteGlow,   // a soft round halo of warm white fading to its rim, no rays
+  // A tongue of flame down the picture: white-yellow and wide at the top
+  // row, narrowing to an orange tip at the bottom, for adding.
+  kSpriteFlame,
   kEffectSpriteNum
 };
 constexpr u32 kEffectSpriteSide = 64;

@@ -209,7 +209,7 @@ constexpr u32 kValueA = 24, kQuadWord = 416, kAngleZ = 384, kHalfWidth = 432, kH
 // The emitter relation that takes the reference's position only.
 constexpr u32 kPlaceOnly = 2;
 constexpr u32 kQuadInXYPlane = 4, kQuadNoAim = 6, kQuadFacesCamera = 1;
-constexpr f32 kFullTurn = 6.2831853f;
+constexpr f32 kFullTurn = 6.2831853f, kQuarterTurn = 1.5707963f;
 
 // The star of a muzzle flash: one oriented quad a shot, turned to a random
 // angle in the view's plane, as long as the flash's sprites last.
@@ -278,91 +278,187 @@ void writeLightEntry(EflBuilder& b, const FlashLight& l, u32 entry) {
              EflBuilder::typed(motion, 1));
 }
 
-// Particle block fields of the shape band (particle type 6): the shape
-// word (form in bits 0-3, the band's axis in 4-7, bits 28-31 the view-angle
-// fade, 8-15 the particle matrix's codes), the segment and step counts and ranges, the scale pairs, the four
-// shape values' (base, range) pairs and their speeds (sizes A and B, offsets
-// A and B), and the view-angle fade's angles and easing.
-constexpr u32 kShapeWord = 368, kSegCount = 384, kSegLast = 390, kStepCount = 392, kShapeScale = 400,
-              kShapeSizeA = 496, kShapeSizeB = 504, kShapeSpeedA = 512, kShapeSpeedB = 520, kShapeOffsetA = 528, kShapeSpeedOffsetA = 544,
-              kShapeOffsetB = 536, kFadeFull = 560, kFadeZero = 564, kFadeEase = 568, kStepLast = 398,
-              kShapeBlockSize = 608;
-constexpr u32 kFormRing = 0, kFormSphere = 2, kShapeAxisY = 1, kViewAngleFade = 1;
+// Particle block fields of the shape band (particle type 6): the draw
+// flags (bit 19 the soft border), the shape word (form in bits 0-3, the
+// band's axis in 4-7, 8-15 the particle matrix's codes, bits 28-31 the
+// view-angle fade), the segment and step counts, ranges and the textured
+// forms' repeats, the scale and angle pairs, the four shape values' (base,
+// range) pairs and their speeds (sizes A and B, offsets A and B), and the
+// view-angle fade's angles and easing.
+constexpr u32 kDrawFlags = 4, kShapeWord = 368, kSegCount = 384, kURepeat = 386, kSegLast = 390, kStepCount = 392,
+              kVRepeat = 394, kStepLast = 398, kShapeScale = 400, kShapeAngles = 448, kFadeFull = 560, kFadeZero = 564,
+              kFadeEase = 568, kShapeBlockSize = 608;
+constexpr u32 kShapeValue[4] = {496, 504, 528, 536}, kShapeSpeed[4] = {512, 520, 544, 552};
+constexpr u32 kSoftBorder = 0x80000, kViewAngleFade = 1;
 // The particle matrix's facing code (bits 12-15): none, the band keeps its
 // emitter's turn (else its X axis would be turned onto its flight).
 constexpr u32 kKeepsTurn = 6;
+
+// One shape band a shot: its form and counts, its four shape values and
+// what each adds a step, its colour (128 is full) and its life.
+struct ShapeEntry {
+  s32 joint = -1;
+  bool rides = false;
+  u32 form = 0, axis = 1;
+  const char* texture = nullptr;  // the textured forms' (odd) sheet
+  u16 segments = 1, steps = 1, uRepeat = 0, vRepeat = 0;
+  bool softBorder = false, additive = true;
+  u32 colour = 0;
+  f32 shape[4] = {0, 0, 0, 0};  // size A, size B, offset A, offset B
+  f32 speed[4] = {0, 0, 0, 0};
+  f32 angles[3] = {0, 0, 0};
+  // The view-angle fade: whole up to `fadeFull` from the surface's normal,
+  // gone from `fadeZero` on; both 0, none.
+  f32 fadeFull = 0.0f, fadeZero = 0.0f;
+  u16 fadeIn = 0, hold = 1, fadeOut = 1;
+};
+
+void writeShapeEntry(EflBuilder& b, const ShapeEntry& e, u32 entry) {
+  BurstList s;
+  s.joint = e.joint, s.rides = e.rides;
+  s.fadeIn = e.fadeIn, s.hold = e.hold, s.fadeOut = e.fadeOut;
+  const u32 gen = writeGenerator(b, s);
+  const u32 part = b.addBlock(kShapeBlockSize);
+  const bool fades = e.fadeZero > 0.0f;
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  if (e.softBorder) b.putU32(part + kDrawFlags, kSoftBorder);
+  b.putU32(part + kDrawWord, e.additive ? kDrawAdded : kDrawBlended);
+  b.putF32(part + kValueA, 1.0f);
+  b.putF32(part + kSize, 1.0f);
+  b.putU32(part + kColourRange, e.colour);
+  b.putU32(part + kColourRange + 4, e.colour);
+  if (e.texture) {
+    b.putPath(part + LF::kPartTex0, e.texture);
+    b.putPath(part + LF::kPartAnim, kDemoCellAnim);
+  }
+  b.putU32(part + kShapeWord, e.form | e.axis << 4 | kKeepsTurn << 12 | (fades ? kViewAngleFade << 28 : 0u));
+  b.putU16(part + kSegCount, e.segments);
+  b.putU16(part + kURepeat, e.uRepeat);
+  b.putU16(part + kSegLast, u16(e.segments - 1));
+  b.putU16(part + kStepCount, e.steps);
+  b.putU16(part + kVRepeat, e.vRepeat);
+  b.putU16(part + kStepLast, u16(e.steps - 1));
+  for (u32 a = 0; a < 3; ++a) b.putF32(part + kShapeScale + 8 * a, 1.0f);
+  for (u32 a = 0; a < 3; ++a) b.putF32(part + kShapeAngles + 8 * a, e.angles[a]);
+  for (u32 i = 0; i < 4; ++i) {
+    b.putF32(part + kShapeValue[i], e.shape[i]);
+    b.putF32(part + kShapeSpeed[i], e.speed[i]);
+  }
+  if (fades) {
+    b.putF32(part + kFadeFull, e.fadeFull);
+    b.putF32(part + kFadeZero, e.fadeZero);
+    b.putF32(part + kFadeEase + 4, 1.0f);
+  }
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 0, e.fadeIn);
+  b.putU16(fade + 4, e.hold);
+  b.putU16(fade + 8, e.fadeOut);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 6), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+}
+
+constexpr u32 kFormRing = 0, kFormRingTex = 1, kFormSphere = 2, kFormSphereTex = 3, kFormFlat = 4, kFormFlatTex = 5;
+constexpr u32 kAxisX = 0, kAxisY = 1, kAxisZ = 2;
 
 // The dust's ring: one flat annulus a shot about the emitter's +Y (the
 // struck surface's normal, where the spawn turned it), just off the
 // surface, its inner edge growing behind the outer. Added pale grey: it
 // lightens what it lies on. Seen within 0.9 of the normal it is whole; it
 // is gone from 1.45 on (edge-on it would be a line).
-void writeDustRingEntry(EflBuilder& b, u32 entry) {
-  BurstList s;
-  s.hold = 8, s.fadeOut = 16;
-  const f32 steps = f32(s.hold + s.fadeOut);
-  const u32 gen = writeGenerator(b, s);
-  const u32 part = b.addBlock(kShapeBlockSize);
-  b.data()[part + PF::kPassBits] = 1;
-  b.data()[part + PF::kAxisCode] = 6;
-  b.putU32(part + kDrawWord, kDrawAdded);
-  b.putF32(part + kValueA, 1.0f);
-  b.putF32(part + kSize, 1.0f);
-  b.putU32(part + kColourRange, 0xC0605C54u);  // 128 is full
-  b.putU32(part + kColourRange + 4, 0xC0605C54u);
-  b.putU32(part + kShapeWord, kFormRing | kShapeAxisY << 4 | kKeepsTurn << 12 | kViewAngleFade << 28);
-  b.putU16(part + kSegCount, kDustRingSegments);
-  b.putU16(part + kSegLast, u16(kDustRingSegments - 1));
-  b.putU16(part + kStepCount, 1);
-  for (u32 a = 0; a < 3; ++a) b.putF32(part + kShapeScale + 8 * a, 1.0f);
+ShapeEntry dustRing() {
+  ShapeEntry e;
+  e.form = kFormRing, e.axis = kAxisY;
+  e.hold = 8, e.fadeOut = 16;
+  const f32 steps = f32(e.hold + e.fadeOut);
+  e.colour = 0xC0605C54u;
+  e.segments = kDustRingSegments;
   // Size A the inner radius, B the outer; the outer reaches its end as the
   // fade does.
-  b.putF32(part + kShapeSizeA, 0.5f * kDustRingStart);
-  b.putF32(part + kShapeSizeB, kDustRingStart);
-  b.putF32(part + kShapeSpeedA, 0.7f * (kDustRingEnd - kDustRingStart) / steps);
-  b.putF32(part + kShapeSpeedB, (kDustRingEnd - kDustRingStart) / steps);
-  b.putF32(part + kShapeOffsetA, 0.5f);
-  b.putF32(part + kShapeOffsetB, 0.5f);
-  b.putF32(part + kFadeFull, 0.9f);
-  b.putF32(part + kFadeZero, 1.45f);
-  b.putF32(part + kFadeEase + 4, 1.0f);
-  const u32 fade = b.addBlock(16);
-  b.putU16(fade + 4, s.hold);
-  b.putU16(fade + 8, s.fadeOut);
-  const u32 motion = writeMotion(b, s);
-  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 6), EflBuilder::typed(fade, 1),
-             EflBuilder::typed(motion, 1));
+  e.shape[0] = 0.5f * kDustRingStart, e.shape[1] = kDustRingStart, e.shape[2] = e.shape[3] = 0.5f;
+  e.speed[0] = 0.7f * (kDustRingEnd - kDustRingStart) / steps, e.speed[1] = (kDustRingEnd - kDustRingStart) / steps;
+  e.fadeFull = 0.9f, e.fadeZero = 1.45f;
+  return e;
 }
 
 // The sparks' bubble: one sphere a shot on the hit, white, added, growing
 // from radius 3 by 0.8 a step while it fades in a few frames (size A and
 // offset A the radius, offset B 0: centred on the particle).
-void writeSparkBubbleEntry(EflBuilder& b, u32 entry) {
-  BurstList s;
-  s.hold = 2, s.fadeOut = 6;
-  const u32 gen = writeGenerator(b, s);
-  const u32 part = b.addBlock(kShapeBlockSize);
-  b.data()[part + PF::kPassBits] = 1;
-  b.data()[part + PF::kAxisCode] = 6;
-  b.putU32(part + kDrawWord, kDrawAdded);
-  b.putF32(part + kValueA, 1.0f);
-  b.putF32(part + kSize, 1.0f);
-  b.putU32(part + kColourRange, 0xA0808080u);  // 128 is full
-  b.putU32(part + kColourRange + 4, 0xA0808080u);
-  b.putU32(part + kShapeWord, kFormSphere | kShapeAxisY << 4 | kKeepsTurn << 12);
-  b.putU16(part + kSegCount, kSparkBubbleSegments);
-  b.putU16(part + kSegLast, u16(kSparkBubbleSegments - 1));
-  b.putU16(part + kStepCount, kSparkBubbleSteps);
-  b.putU16(part + kStepLast, u16(kSparkBubbleSteps - 1));
-  for (u32 a = 0; a < 3; ++a) b.putF32(part + kShapeScale + 8 * a, 1.0f);
-  for (u32 at : {kShapeSizeA, kShapeOffsetA}) b.putF32(part + at, 3.0f);
-  for (u32 at : {kShapeSpeedA, kShapeSpeedOffsetA}) b.putF32(part + at, 0.8f);
-  const u32 fade = b.addBlock(16);
-  b.putU16(fade + 4, s.hold);
-  b.putU16(fade + 8, s.fadeOut);
-  const u32 motion = writeMotion(b, s);
-  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 6), EflBuilder::typed(fade, 1),
-             EflBuilder::typed(motion, 1));
+ShapeEntry sparkBubble() {
+  ShapeEntry e;
+  e.form = kFormSphere, e.axis = kAxisY;
+  e.hold = 2, e.fadeOut = 6;
+  e.colour = 0xA0808080u;
+  e.segments = kSparkBubbleSegments, e.steps = kSparkBubbleSteps;
+  e.shape[0] = e.shape[2] = 3.0f;
+  e.speed[0] = e.speed[2] = 0.8f;
+  return e;
+}
+
+// The muzzle's shape bands, in the muzzle's frame (the barrel down its -x,
+// +y the top), riding it, out within the flash's frames (three steps).
+// The cone: a ring band from radius 1 at the muzzle to 5 ten units out,
+// the flame cell on each of its segments (from the muzzle down to its
+// tip), its rims soft.
+ShapeEntry muzzleCone() {
+  ShapeEntry e;
+  e.joint = kMuzzleJoint, e.rides = true;
+  e.form = kFormRingTex, e.axis = kAxisX;
+  e.texture = kFlameTexture;
+  e.segments = kMuzzleConeSegments, e.steps = kMuzzleConeSteps, e.vRepeat = kMuzzleConeSteps - 1;
+  e.softBorder = true;
+  e.colour = 0xFF807870u;
+  e.shape[0] = 1.0f, e.shape[1] = 5.0f, e.shape[2] = 0.0f, e.shape[3] = -kMuzzleConeLength;
+  e.speed[1] = 1.0f, e.speed[3] = -2.0f;
+  e.hold = 1, e.fadeOut = 2;
+  return e;
+}
+
+// A side flame: a flat band along the barrel, from 4 wide at the muzzle to
+// 12 wide 20 out (past the cone's tip), the flame cell stretched once over
+// its 4 segments; turned by `roll` about the barrel (the two cross).
+ShapeEntry sideFlame(f32 roll) {
+  ShapeEntry e = muzzleCone();
+  e.form = kFormFlatTex, e.axis = kAxisX;
+  e.segments = kSideFlameSegments, e.steps = 1, e.uRepeat = kSideFlameSegments - 1, e.vRepeat = 0;
+  e.softBorder = false;
+  e.colour = 0xE0807060u;
+  e.shape[0] = 4.0f, e.shape[1] = 12.0f, e.shape[2] = -0.5f, e.shape[3] = -kSideFlameLength;
+  e.speed[1] = 1.5f, e.speed[3] = -3.0f;
+  e.angles[0] = roll;
+  return e;
+}
+
+// The shock: a brief pale plane of 4 x 1 across the muzzle, 12 square,
+// soft from its one edge toward the other, lit for one step.
+ShapeEntry muzzleShock() {
+  ShapeEntry e = muzzleCone();
+  e.form = kFormFlat, e.axis = kAxisZ;
+  e.texture = nullptr;
+  e.segments = 4, e.steps = 1, e.vRepeat = 0;
+  e.colour = 0x60807868u;
+  e.shape[0] = e.shape[1] = 12.0f, e.shape[2] = -6.0f, e.shape[3] = 6.0f;
+  e.speed[1] = e.speed[3] = 0.0f;
+  e.fadeOut = 1;
+  return e;
+}
+
+// The smoke's first puff: a sphere band of the smoke cell (two segments
+// and three steps to a cell) 6 ahead of the muzzle, growing from radius 3,
+// blended grey; it shows from its second step on, after the flash.
+ShapeEntry smokePuff() {
+  ShapeEntry e;
+  e.joint = kMuzzleJoint, e.rides = true;
+  e.form = kFormSphereTex, e.axis = kAxisX;
+  e.texture = "effect\\tex\\wp\\smoke";
+  e.segments = kSmokePuffSegments, e.steps = kSmokePuffSteps, e.uRepeat = 1, e.vRepeat = 2;
+  e.additive = false;
+  e.colour = 0x70606060u;
+  e.shape[0] = e.shape[2] = 3.0f, e.shape[3] = -6.0f;
+  e.speed[0] = e.speed[2] = 0.8f, e.speed[3] = -0.5f;
+  e.fadeIn = 1, e.hold = 2, e.fadeOut = 6;
+  return e;
 }
 
 }  // namespace
@@ -370,14 +466,21 @@ void writeSparkBubbleEntry(EflBuilder& b, u32 entry) {
 std::vector<u8> shotSparkList() {
   EflBuilder b(2);
   writeBurstEntry(b, shotSparks(), 0);
-  writeSparkBubbleEntry(b, 1);
+  writeShapeEntry(b, sparkBubble(), 1);
   return b.build();
 }
 
 std::vector<u8> shotDustList() {
   EflBuilder b(2);
   writeBurstEntry(b, shotDust(), 0);
-  writeDustRingEntry(b, 1);
+  writeShapeEntry(b, dustRing(), 1);
+  return b.build();
+}
+
+std::vector<u8> muzzleSmokeList() {
+  EflBuilder b(kSmokeEntries);
+  writeBurstEntry(b, muzzleSmoke(), 0);
+  writeShapeEntry(b, smokePuff(), kSmokePuffEntry);
   return b.build();
 }
 
@@ -401,10 +504,14 @@ StarQuad muzzleStar() {
 }
 
 std::vector<u8> muzzleFlashList() {
-  EflBuilder b(3);
+  EflBuilder b(kFlashEntries);
   writeBurstEntry(b, muzzleFlash(), 0);
   writeStarEntry(b, muzzleStar(), 1);
   writeLightEntry(b, muzzleLight(), 2);
+  writeShapeEntry(b, muzzleCone(), kMuzzleConeEntry);
+  writeShapeEntry(b, sideFlame(0.0f), kSideFlameEntry);
+  writeShapeEntry(b, sideFlame(kQuarterTurn), kSideFlameEntry + 1);
+  writeShapeEntry(b, muzzleShock(), kMuzzleShockEntry);
   return b.build();
 }
 

@@ -103,8 +103,23 @@ struct FlashLight {
 };
 FlashLight muzzleLight();
 // The muzzle flash's list: the flash's sprites (entry 0), its star (entry
-// 1) and its light (entry 2).
+// 1), its light (entry 2), and its shape bands (particle type 6) along the
+// barrel: a cone of the flame cell (entry 3: a textured ring band from
+// radius 1 at the muzzle to 5 at `kMuzzleConeLength` out, 8 segments by
+// 2 steps), two crossing side flames (entries 4 and 5: textured flat bands
+// of 4 x 1, the flame cell stretched once over each) and a brief shock
+// plane across the muzzle (entry 6, a flat band of 4 x 1).
+constexpr u32 kFlashEntries = 7, kMuzzleConeEntry = 3, kSideFlameEntry = 4, kMuzzleShockEntry = 6;
+constexpr u16 kMuzzleConeSegments = 8, kMuzzleConeSteps = 2, kSideFlameSegments = 4;
+constexpr f32 kMuzzleConeLength = 10.0f, kSideFlameLength = 20.0f;
+constexpr const char* kFlameTexture = "effect\\tex\\wp\\flame";
 std::vector<u8> muzzleFlashList();
+// The muzzle smoke's list: its puffs (entry 0), its wisp (entry 1) and its
+// first puff (entry 2, a textured sphere band of 8 segments by 6 steps of
+// the smoke cell, ahead of the muzzle).
+constexpr u32 kSmokeEntries = 3, kSmokePuffEntry = 2;
+constexpr u16 kSmokePuffSegments = 8, kSmokePuffSteps = 6;
+std::vector<u8> muzzleSmokeList();
 
 // A shot's dust: its grit (entry 0) and a flat ring on the struck surface
 // (entry 1, a shape band, particle type 6) that grows from radius 2 to 20

@@ -4,7 +4,8 @@
 // (the brazier's set data list, "esl"), list, emptylist, sparks and ricochet
 // (effect lists, "efl"; sparks the demo's burst with its collision block and its sphere band,
 // ricochet the hit's unit generator of child effects, flash the muzzle's
-// star and light, dust the hit's grit and its shape band), cell (the demo lists'
+// star, light and shape bands, smoke the muzzle's puffs, wisp and textured
+// sphere band, dust the hit's grit and its shape band), cell (the demo lists'
 // one-cell animation, "ean"), e2d (a 2D effect of two entries, "e2d"), or curveN (curve block N of the samples, 0-3, behind its
 // key-kind byte, the curve fuzz target's input).
 // effectwrite seeds <folder>: writes every sample into the fuzz targets'
@@ -49,6 +50,8 @@ bool sample(const std::string& name, std::vector<u8>* out) {
     *out = effectkit::muzzleFlashList();
   else if (name == "dust")
     *out = effectkit::shotDustList();
+  else if (name == "smoke")
+    *out = effectkit::muzzleSmokeList();
   else if (name == "cell")
     *out = effectkit::cellAnim();
   else if (name == "e2d")
@@ -71,7 +74,7 @@ bool sample(const std::string& name, std::vector<u8>* out) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|e2d|rim|set0-15|brazier|list|emptylist|sparks|ricochet|flash|dust|curve0-3|seeds> <file or folder>\n");
+    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|e2d|rim|set0-15|brazier|list|emptylist|sparks|ricochet|flash|smoke|dust|curve0-3|seeds> <file or folder>\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
         {"rEffectList", "list.efl", "list"},      {"rEffectList", "empty.efl", "emptylist"},
         {"rEffectList", "sparks.efl", "sparks"},  {"rEffectList", "ricochet.efl", "ricochet"},
         {"rEffectList", "flash.efl", "flash"},    {"rEffectList", "dust.efl", "dust"},
+        {"rEffectList", "smoke.efl", "smoke"},
         {"rEffectAnim", "cell.ean", "cell"},      {"rEffect2D", "sample.e2d", "e2d"},
         {"rEffectSetDataList", "brazier.esl", "brazier"},
     };

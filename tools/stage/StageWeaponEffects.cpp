@@ -88,7 +88,7 @@ struct DemoList {
 };
 const DemoList kDemoLists[] = {
     {kMuzzleFlashList, effectkit::muzzleFlash, art::kSpriteFlash, effectkit::muzzleFlashList},
-    {kMuzzleSmokeList, effectkit::muzzleSmoke, art::kSpriteSmoke},
+    {kMuzzleSmokeList, effectkit::muzzleSmoke, art::kSpriteSmoke, effectkit::muzzleSmokeList},
     {kShotSparkList, effectkit::shotSparks, art::kSpriteSpark, effectkit::shotSparkList},
     {kShotDustList, effectkit::shotDust, art::kSpriteDust, effectkit::shotDustList},
     {kShotRicochetList, effectkit::ricochetTrail, art::kSpriteSpark, effectkit::ricochetList},
@@ -154,7 +154,9 @@ bool writeWeaponEffectFiles(const std::string& root) {
   }
   if (!any) return true;
   if (!writeLooseFile(resourceFile(root, rTexture::DTI, kShotHoleTexture), shotHoleTexture()) ||
-      !writeLooseFile(resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim), effectkit::cellAnim()))
+      !writeLooseFile(resourceFile(root, rEffectAnim::DTI, effectkit::kDemoCellAnim), effectkit::cellAnim()) ||
+      !writeLooseFile(resourceFile(root, rTexture::DTI, effectkit::kFlameTexture),
+                      art::effectSpriteTexture(art::kSpriteFlame)))
     return false;
   for (const DemoList& list : kDemoLists) {
     const effectkit::BurstList burst = list.mpBurst();

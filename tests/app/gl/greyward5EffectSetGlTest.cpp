@@ -12,14 +12,18 @@
 // ("shot_flash.png", "shot_sparks.png", "shot_streaks.png", "shot_smoke.png",
 // "blood.png"; "..._hidden.png" with the effect units' draw bits cleared).
 // And a shape band placed by hand: an orange ring facing the camera
-// ("shape_band.png"). And the stage's point and polygon effects: the
-// brazier's ember trails and smoke wisp, the leaves over the west side.
+// ("shape_band.png"); the shot's dust ring ("dust_ring.png") and the
+// flash's cone and side flames at the muzzle ("muzzle_cone.png"). And the
+// stage's point and polygon effects: the brazier's ember trails and smoke
+// wisp, the leaves over the west side.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <initializer_list>
 #include <iostream>
 #include <vector>
 
@@ -37,6 +41,7 @@
 #include "platform/input/Input.h"
 #include "platform/os/Clock.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageEffects.h"
@@ -878,7 +883,7 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
     uNoxEffect* flash = nullptr;
     ASSERT_TRUE(framesUntil(10, [&] {
       flash = playing(stagetool::kMuzzleFlashList);
-      return flash && flash->getGroupNum() == 3 && flash->getGroup(1)->mpLiveHead;
+      return flash && flash->getGroupNum() == effectkit::kFlashEntries && flash->getGroup(1)->mpLiveHead;
     })) << "no flash unit with its star";
     uEffectVFR::Group& star = *flash->getGroup(1);
     ASSERT_EQ(star.mDrawType, 2) << "the star is not an oriented quad";
@@ -1063,6 +1068,144 @@ TEST_F(EffectSetGl, TheShotsDustRingLightensTheStruckSurfaceAllRoundTheHit) {
   std::cout << "dust ring: radius " << middle << " (" << out << " px), lighter in " << lighter << " of 8 directions\n";
   EXPECT_GE(out, 10.0) << "the ring is a dot on the screen";
   EXPECT_GE(lighter, 6u) << "the ring does not lighten the surface round the hit";
+}
+
+}  // namespace
+
+namespace {
+
+// The shot's shape bands at the muzzle, in the shot's frames, the flash's
+// sprites and star undrawn (they cover the muzzle): in the first frame the
+// cone alone is drawn, in the second the side flames alone, in the third
+// neither. Against the third, the cone lights points of its surface either
+// side of the barrel's line 8 and 10 beyond the muzzle; the flames light
+// points 14 beyond it (past the cone's tip) on that line and 1.5 either
+// side of it in each flame's plane
+// ("muzzle_cone.png", "muzzle_flames.png", "muzzle_bands_hidden.png"); then
+// the smoke's first puff.
+TEST_F(EffectSetGl, TheMuzzleConeAndSideFlamesLightTheBarrelsLineBeyondTheMuzzle) {
+  uPlayer* player = nullptr;
+  ASSERT_NE(readyHandgun(&player), nullptr);
+  ASSERT_FALSE(demogl::capturePresented("muzzle_bands_before", &mW, &mH).empty());
+  mInput.mMouse.mButtons[0] = 0x80;
+  frames(1);
+  mInput.mMouse.mButtons[0] = 0;
+  uNoxEffect* flash = nullptr;
+  ASSERT_TRUE(framesUntil(10, [&] {
+    flash = playing(stagetool::kMuzzleFlashList);
+    return flash && flash->getGroupNum() == effectkit::kFlashEntries &&
+           flash->getGroup(effectkit::kMuzzleConeEntry)->mpLiveHead;
+  })) << "no flash unit with its cone";
+  ASSERT_EQ(flash->getGroup(effectkit::kMuzzleConeEntry)->mDrawType, 6) << "the cone is not a shape band";
+  // Draws only the groups of `drawn` (the star's light has no draw).
+  const auto drawOnly = [&](std::initializer_list<u32> drawn) {
+    for (u32 g = 0; g < flash->getGroupNum(); ++g) {
+      uEffectVFR::Group& group = *flash->getGroup(g);
+      const bool on = std::find(drawn.begin(), drawn.end(), g) != drawn.end();
+      group.mState = u16(on ? group.mState | uEffectVFR::Group::kDrawn : group.mState & ~uEffectVFR::Group::kDrawn);
+    }
+  };
+  const auto unit = [](const ZeVector4& r) {
+    const ZeVector3 v(r.x, r.y, r.z);
+    return v * (1.0f / v.length());
+  };
+  // A frame records its draws as the units stand at its end, and its
+  // picture is presented in the next. Each band is drawn where its
+  // particle's drawn key is at the end of its frame, on the emitter's turn
+  // (the muzzle's, as its last step or follow took it): the points'
+  // pixels are taken in that frame's view.
+  // The points d along the barrel beyond the muzzle, s to its side (the
+  // muzzle's +z) and t above it.
+  struct Offset {
+    f32 d, s, t;
+  };
+  const auto pixelsOf = [&](u32 g, std::initializer_list<Offset> points, std::vector<std::pair<u32, u32>>* out) {
+    const uEffectVFR::Group& group = *flash->getGroup(g);
+    if (!group.mpLiveHead) return false;
+    const ZeMatrix& turn = group.mParticleMatrix;
+    const ZeVector3 muzzle = static_cast<uEffectVFR::ParticleRecord*>(group.mpLiveHead)->previous();
+    const ZeVector3 barrel = unit(turn.m[0]) * -1.0f, side = unit(turn.m[2]), top = unit(turn.m[1]);
+    for (const Offset& o : points) {
+      u32 x = 0, y = 0;
+      if (!demogl::pixelOfPoint(muzzle + barrel * o.d + side * o.s + top * o.t, mW, mH, &x, &y) || x < 1 || y < 1 ||
+          x + 1 >= mW || y + 1 >= mH)
+        return false;
+      out->push_back({x, y});
+    }
+    return true;
+  };
+  std::vector<std::pair<u32, u32>> conePixels, flamePixels;
+  drawOnly({effectkit::kMuzzleConeEntry});
+  frames(1);
+  // The cone's surface either side of the barrel's line (seen from behind,
+  // the line itself looks through its hollow), 8 and 10 out.
+  ASSERT_TRUE(pixelsOf(effectkit::kMuzzleConeEntry, {{8, 2, 0}, {8, -2, 0}, {10, 3, 0}, {10, -3, 0}}, &conePixels))
+      << "the cone is out or off the screen";
+  drawOnly({effectkit::kSideFlameEntry, effectkit::kSideFlameEntry + 1});
+  frames(1);
+  const std::vector<u8> cone = demogl::capturePresented("muzzle_cone", &mW, &mH);
+  ASSERT_TRUE(pixelsOf(effectkit::kSideFlameEntry, {{14, 0, 0}, {14, 1.5f, 0}, {14, -1.5f, 0}, {14, 0, 1.5f}, {14, 0, -1.5f}},
+                       &flamePixels))
+      << "the flames are out or off the screen";
+  drawOnly({});
+  frames(1);
+  const std::vector<u8> flames = demogl::capturePresented("muzzle_flames", &mW, &mH);
+  frames(1);
+  const std::vector<u8> hidden = demogl::capturePresented("muzzle_bands_hidden", &mW, &mH);
+  ASSERT_FALSE(hidden.empty());
+  ASSERT_EQ(cone.size(), hidden.size());
+  ASSERT_EQ(flames.size(), hidden.size());
+  // The points lighter by 30 or more over the 3 x 3 pixels round each.
+  const auto lighter = [&](const std::vector<u8>& shown, const std::vector<std::pair<u32, u32>>& at) {
+    u32 n = 0;
+    for (const auto& [px, py] : at) {
+      s64 change = 0;
+      for (u32 y = py - 1; y <= py + 1; ++y)
+        for (u32 x = px - 1; x <= px + 1; ++x)
+          for (u32 k = 0; k < 3; ++k)
+            change += s64(shown[(size_t(y) * mW + x) * 4 + k]) - s64(hidden[(size_t(y) * mW + x) * 4 + k]);
+      n += change >= 30 * 9;
+    }
+    return n;
+  };
+  const u32 line = lighter(cone, conePixels), beside = lighter(flames, flamePixels);
+  std::cout << "muzzle bands: the cone lights " << line << " of 4 points along the barrel's line, the flames " << beside
+            << " of 5 past its tip\n";
+  EXPECT_GE(line, 3u) << "the cone does not light the barrel's line beyond the muzzle";
+  EXPECT_GE(beside, 4u) << "the side flames do not show past the cone";
+
+  // The smoke's first puff from its second step on (four frames after its
+  // first), with the smoke's other groups undrawn: pixels within 10 of its
+  // centre's (6 ahead of the muzzle) change from the picture with it
+  // undrawn too ("smoke_puff.png", "smoke_puff_hidden.png").
+  uNoxEffect* smoke = playing(stagetool::kMuzzleSmokeList);
+  ASSERT_NE(smoke, nullptr) << "no smoke at the muzzle";
+  ASSERT_EQ(smoke->getGroupNum(), effectkit::kSmokeEntries);
+  uEffectVFR::Group& puff = *smoke->getGroup(effectkit::kSmokePuffEntry);
+  for (u32 g = 0; g < effectkit::kSmokePuffEntry; ++g)
+    smoke->getGroup(g)->mState = u16(smoke->getGroup(g)->mState & ~uEffectVFR::Group::kDrawn);
+  frames(5);
+  ASSERT_TRUE(puff.mpLiveHead) << "the puff is out";
+  const ZeVector3 puffAt = static_cast<uEffectVFR::ParticleRecord*>(puff.mpLiveHead)->previous() +
+                           unit(puff.mParticleMatrix.m[0]) * -6.0f;
+  u32 px = 0, py = 0;
+  ASSERT_TRUE(demogl::pixelOfPoint(puffAt, mW, mH, &px, &py)) << "the puff is off the screen";
+  puff.mState = u16(puff.mState & ~uEffectVFR::Group::kDrawn);
+  frames(1);
+  const std::vector<u8> puffed = demogl::capturePresented("smoke_puff", &mW, &mH);
+  frames(1);
+  const std::vector<u8> unpuffed = demogl::capturePresented("smoke_puff_hidden", &mW, &mH);
+  ASSERT_EQ(puffed.size(), unpuffed.size());
+  u32 changed = 0, looked = 0;
+  for (u32 y = py > 10 ? py - 10 : 0; y <= std::min(mH - 1, py + 10); ++y)
+    for (u32 x = px > 10 ? px - 10 : 0; x <= std::min(mW - 1, px + 10); ++x) {
+      const u8* a = &puffed[(size_t(y) * mW + x) * 4];
+      const u8* b = &unpuffed[(size_t(y) * mW + x) * 4];
+      ++looked;
+      changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) >= 24;
+    }
+  std::cout << "smoke puff: " << changed << " of " << looked << " pixels round its centre changed\n";
+  EXPECT_GE(changed, looked / 4) << "the first puff does not show ahead of the muzzle";
 }
 
 }  // namespace

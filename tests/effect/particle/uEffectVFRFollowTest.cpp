@@ -5,6 +5,8 @@
 // and the defaults of the draw, size and stop hooks.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <bit>
 #include <memory>
 #include <vector>
@@ -215,27 +217,34 @@ TEST(EffectFollowPass, AttachedParticlesSitOnTheEmitterAndReleasedPathParticlesA
   path.mpGroup->mpExtra = nullptr;
 }
 
+// The step bits and the directions of both keys, read through the record
+// type of particle type `type`.
+template <typename Record>
+std::array<f32, 3> keptResult(const uEffectVFR::ParticleRecord& p) {
+  const auto& r = static_cast<const Record&>(p);
+  return {f32(r.mStepBits), r.mDirection[0][2], r.mDirection[1][2]};
+}
+
 TEST(EffectFollowPass, TypesThatKeepTheResultStoreItsBitsAndDirection) {
+  using U = uEffectVFR;
   struct Case {
     u32 mType;
-    u32 mBitsAt;
-    u32 mBitsSize;
+    std::array<f32, 3> (*mRead)(const U::ParticleRecord&);
   };
-  for (const Case& c : {Case{2, 238, 2}, Case{17, 238, 2}, Case{18, 238, 2}, Case{5, 256, 4}, Case{6, 312, 4}}) {
+  for (const Case& c : {Case{2, keptResult<U::OrientedParticle>}, Case{17, keptResult<U::OrientedParticle>},
+                        Case{18, keptResult<U::OrientedParticle>}, Case{5, keptResult<U::ModelParticle>},
+                        Case{6, keptResult<U::ShapeParticle>}}) {
     SCOPED_TRACE(c.mType);
     FollowRig rig(1, c.mType);
     auto& ending = rig.add(ZeVector3(0, 0, 0), 0, 3);
     auto& flying = rig.add(ZeVector3(0, 0, 0), 0);
     rig.move(flying).mVelocity = ZeVector3(0, 0, -4);
     rig.mUnit.followPass(true);
-    const u8* e = reinterpret_cast<const u8*>(&ending);
-    const u8* f = reinterpret_cast<const u8*>(&flying);
-    const u32 endingBits = c.mBitsSize == 2 ? getAt<u16>(e, c.mBitsAt) : getAt<u32>(e, c.mBitsAt);
-    const u32 flyingBits = c.mBitsSize == 2 ? getAt<u16>(f, c.mBitsAt) : getAt<u32>(f, c.mBitsAt);
-    EXPECT_EQ(endingBits, 0x1u) << "the next update ends it, not the pass";
-    EXPECT_EQ(flyingBits, 0x180u);
-    EXPECT_FLOAT_EQ(getAt<f32>(f, 104 + 8), -1.0f) << "direction, current key";
-    EXPECT_FLOAT_EQ(getAt<f32>(f, 104 + 20), -1.0f) << "and the other";
+    const std::array<f32, 3> e = c.mRead(ending), f = c.mRead(flying);
+    EXPECT_EQ(u32(e[0]), 0x1u) << "the next update ends it, not the pass";
+    EXPECT_EQ(u32(f[0]), 0x180u);
+    EXPECT_FLOAT_EQ(f[1], -1.0f) << "direction, current key";
+    EXPECT_FLOAT_EQ(f[2], -1.0f) << "and the other";
   }
   // Spot lights (mode 1) keep theirs in the part at the point offset.
   FollowRig light(1, 10);
