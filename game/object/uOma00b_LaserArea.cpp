@@ -56,13 +56,6 @@ bool inRange(const ZeVector3& p) {
 
 void requestTrapAction(Trap& trap, s32 action) { trap.requestAction(action, 0, nullptr, -1, 0); }
 
-// The travel effect's emission goes on from its place along d: the placing
-// direction and its axis turned onto d; what it emitted stays where it is.
-void startAt(uEffectVFR& effect, const ZeVector3& d) {
-  effect.mPlaceDir = d;
-  effect.setDir(d);
-}
-
 }  // namespace laserarea
 
 // ---- Records
@@ -325,7 +318,7 @@ void uOma00b_LaserArea::sweepStep(cActLaser& laser) {
     if (uNoxEffect* travel = getEffect(kEffTravel)) {
       if (mbTravelOn) {
         travel->setPosChecked(mSpot);
-        laserarea::startAt(*travel, mTravelDir);
+        travel->startAt(mTravelDir);
       }
       travel->setDraw(mbTravelOn);
     }
