@@ -7865,9 +7865,10 @@ TEST_F(Greyward5Flow, StageThreeHundredThreesTargetsRaiseTheirFlagsAsTheMirrorTu
 // flag 64; the cage offers its ride prompt (word 94), player 0 boards by it
 // where he stands in the cage, the partner by the prompt his boarding offers
 // her, and the cage falls with both: they are held at their records on its
-// floor and go down with it, and it lands 300 lower and holds its motion's
-// last frame. The journal, of the frames as they come: the falling block
-// strikes (its 0x1E000D node), flag 64 rises, the cage's actions 1, 2, 3.
+// floor and go down with it, its cable clanging as it goes and sparks off
+// it, and it lands 300 lower with a crash and a burst of dust, and stays
+// there. The journal, of the frames as they come: the falling block strikes
+// (its 0x1E000D node), flag 64 rises, the cage's actions 1, 2, 3.
 TEST_F(Greyward5Flow, StageThreeHundredThreesCageFallsWithBothPlayersOnceTheBeamRaisesItsFlag) {
   ASSERT_TRUE(playSetPieceStage(stagetool::kLaserStage)) << "stage 303 not in play, or the player stays held";
   removeStageEnemies();
@@ -7986,6 +7987,8 @@ TEST_F(Greyward5Flow, StageThreeHundredThreesCageFallsWithBothPlayersOnceTheBeam
   EXPECT_FALSE(nox->mStatusFlag & uOmElevator::kStatusCamera) << "the status bit outlasts the landing";
   EXPECT_TRUE(runUntil([&] { return !player->isEventActionRunning() && !partner->isEventActionRunning(); }, 30))
       << "the riders are not let go";
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_NEAR(cageTop - lift->getCageMatrix().m[3].y, stagetool::kFallLiftDrop, 5.0f) << "the landed cage does not stay";
   mAfterFrame = nullptr;
   const std::vector<std::string> expected = {"block strikes 0x1e000d", "flag 64 up", "elevator action 1",
                                              "elevator action 2", "elevator action 3"};
