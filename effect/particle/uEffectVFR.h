@@ -1846,6 +1846,9 @@ public:
   // Turns the axis of `mAxisType` onto d (in the parent's space while a
   // followed parent lives) by the shortest arc; a zero d keeps `mQuat`.
   void setDir(const ZeVector3& d);
+  // Emission goes on from the unit's place along d: the placing direction
+  // and the axis turned onto d; what was emitted stays where it is.
+  void startAt(const ZeVector3& d);
   // Follows the parent by `mRelationType`; a lost parent leaves the unit
   // where it stood, applies the end type and freezes the group matrices.
   void updateWorldMatrix() override;

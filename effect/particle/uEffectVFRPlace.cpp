@@ -109,6 +109,11 @@ void uEffectVFR::setAxisType(u32 code) {
   if (code != 6) setDir(mDir);
 }
 
+void uEffectVFR::startAt(const ZeVector3& direction) {
+  mPlaceDir = direction;
+  setDir(direction);
+}
+
 void uEffectVFR::setDir(const ZeVector3& direction) {
   mDir = direction;
   if (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f) return;

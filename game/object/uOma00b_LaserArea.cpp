@@ -56,13 +56,6 @@ bool inRange(const ZeVector3& p) {
 
 void requestTrapAction(Trap& trap, s32 action) { trap.requestAction(action, 0, nullptr, -1, 0); }
 
-// The travel effect's emission goes on from its place along d: the placing
-// direction and its axis turned onto d; what it emitted stays where it is.
-void startAt(uEffectVFR& effect, const ZeVector3& d) {
-  effect.mPlaceDir = d;
-  effect.setDir(d);
-}
-
 }  // namespace laserarea
 
 // ---- Records
@@ -294,6 +287,9 @@ void uOma00b_LaserArea::cActLaser::onMove(uOma00b_LaserArea& trap) {
       return;
     }
     if (cHit::Node* sphere = trap.mHit.getNode(1)) sphere->mRadius = sphere->mRadiusBase = mpStart->mHitRad;
+    mAlong = mpEnd->mPos - mpStart->mPos;
+    const f32 length = mAlong.length();
+    mAlongDir = length >= kTravelMinLength ? mAlong * (1.0f / length) : ZeVector3(0, 0, 0);
     trap.mDuration = std::fmax(mpEnd->mSec - mpStart->mSec, kMinSegmentSec);
     trap.mLaserTimer = 0.0f;
     trap.mPhase = kPhaseSweep;
@@ -302,15 +298,12 @@ void uOma00b_LaserArea::cActLaser::onMove(uOma00b_LaserArea& trap) {
 }
 
 void uOma00b_LaserArea::sweepStep(cActLaser& laser) {
-  const ZeVector3 s = laser.mpStart->mPos, e = laser.mpEnd->mPos;
-  const ZeVector3 along = e - s;
-  const f32 length = along.length();
-  if (length >= kTravelMinLength) {
-    mSpot = s + along * (mLaserTimer / mDuration);
-    mTravelDir = along * (1.0f / length);
+  if (laser.mAlongDir.x != 0.0f || laser.mAlongDir.y != 0.0f || laser.mAlongDir.z != 0.0f) {
+    mSpot = laser.mpStart->mPos + laser.mAlong * (mLaserTimer / mDuration);
+    mTravelDir = laser.mAlongDir;
     mbTravelOn = true;
   } else {
-    mSpot = e;
+    mSpot = laser.mpEnd->mPos;
     mbTravelOn = false;
   }
   const ZeVector3 projector = getProjectorPos();
@@ -325,13 +318,13 @@ void uOma00b_LaserArea::sweepStep(cActLaser& laser) {
     if (uNoxEffect* travel = getEffect(kEffTravel)) {
       if (mbTravelOn) {
         travel->setPosChecked(mSpot);
-        laserarea::startAt(*travel, mTravelDir);
+        travel->startAt(mTravelDir);
       }
       travel->setDraw(mbTravelOn);
     }
   }
   // The scorch marks: a pair at the last trail point every 120 of travel.
-  if ((mSpot - laser.mTrailPos).length() >= kTrailStep) {
+  if ((mSpot - laser.mTrailPos).lengthSq() >= kTrailStep * kTrailStep) {
     if (sNoxEffect* effects = sNoxEffect::get()) {
       effects->spawnById(laserarea::stageKey(kEffectScorch), laser.mTrailPos, mTravelDir);
       effects->spawnById(laserarea::stageKey(kEffectEmber), laser.mTrailPos, mTravelDir);

@@ -73,6 +73,11 @@ public:
     const Pos* mpStart = nullptr;
     const Pos* mpEnd = nullptr;
     ZeVector3 mTrailPos{0, 0, 0};
+    // The segment's run from its start to its end and its direction, made
+    // once as it begins (the direction zero on a segment too short to
+    // travel).
+    ZeVector3 mAlong{0, 0, 0};
+    ZeVector3 mAlongDir{0, 0, 0};
     bool mbHitPlayer = false;
   };
   class cActSleep : public cActBase {

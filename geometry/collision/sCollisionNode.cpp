@@ -102,6 +102,9 @@ void sCollision::Node::getShapeEnds(ZeVector3* a, ZeVector3* b) const {
 }
 
 bool sCollision::Node::setShape(ZeGeometry* shape, u32 n) {
+  // The slot holds it already (a shape moved in place each frame): the
+  // used count stands.
+  if (n < mSlotNum && shape && mpSlots[n].mpShape == shape && mpSlots[n].mUsed) return true;
   if (n > mShapeNum) {
     report("collision node: shape slot %u set before slot %u", n, mShapeNum);
     return false;

@@ -40,6 +40,7 @@
 #include "game/object/uOmJoke.h"
 #include "game/object/uOmPlCopy.h"
 #include "game/pawn/hit/DmgInfo.h"
+#include "game/object/elevator/uOm08e9_S303Elev.h"
 #include "game/object/laser/uOm092e_LaserBlock.h"
 #include "game/object/uOm0892_Lift.h"
 #include "game/object/laser/uOmLaserIllume.h"
@@ -95,6 +96,7 @@
 #include "tools/stage/StageDecor.h"
 #include "tools/stage/StageGlassProps.h"
 #include "tools/stage/StagePile.h"
+#include "tools/stage/StageFallLift.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageBeltLine.h"
@@ -8006,6 +8008,141 @@ TEST_F(Greyward5Flow, StageThreeHundredThreesTargetsRaiseTheirFlagsAsTheMirrorTu
       << "target 14 lit " << target14->isLit() << ", flags 64/65 " << nox->checkGameFlag(64) << nox->checkGameFlag(65);
   const std::string left = letGoOfMirror(mirror, player);
   EXPECT_TRUE(left.empty()) << left;
+}
+
+// Stage 303's falling elevator at set 6 (variant 0, flag 64): player 0
+// kicks the block out of the beam, target 13 lights and the stage raises
+// flag 64; the cage offers its ride prompt (word 94), player 0 boards by it
+// where he stands in the cage, the partner by the prompt his boarding offers
+// her, and the cage falls with both: they are held at their records on its
+// floor and go down with it, its cable clanging as it goes and sparks off
+// it, and it lands 300 lower with a crash and a burst of dust, and stays
+// there. The journal, of the frames as they come: the falling block strikes
+// (its 0x1E000D node), flag 64 rises, the cage's actions 1, 2, 3.
+TEST_F(Greyward5Flow, StageThreeHundredThreesCageFallsWithBothPlayersOnceTheBeamRaisesItsFlag) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kLaserStage)) << "stage 303 not in play, or the player stays held";
+  removeStageEnemies();
+  cNoxMainState* nox = cNoxMainState::get();
+  sObjModel* objects = sObjModel::get();
+  ASSERT_TRUE(nox && objects);
+  const auto placed = [&](s16 setNo) -> uNoxModel* { return objects->findBySetNo(u8(stagetool::kLaserStageGroup), setNo); };
+  uNoxModel* emitterUnit = placed(stagetool::kLaserStageEmitterSetNo);
+  uNoxModel* blockUnit = placed(stagetool::kLaserStageBlockSetNo);
+  uNoxModel* liftUnit = placed(stagetool::kFallLiftRows[0].mSetNo);
+  uOm0946* emitter = emitterUnit ? emitterUnit->castTo<uOm0946>() : nullptr;
+  auto* block = blockUnit ? blockUnit->castTo<uOm092e_LaserBlock>() : nullptr;
+  auto* lift = liftUnit ? liftUnit->castTo<uOm08e9_S303Elev>() : nullptr;
+  ASSERT_TRUE(emitter && block && lift) << "the emitter, the block or elevator 6 is not placed";
+  EXPECT_EQ(lift->mTriggerFlag, 64);
+  EXPECT_EQ(lift->mFallVariant, 0);
+  EXPECT_EQ(lift->mActionNo, uOm08e9_S303Elev::kActSleep);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(player && partner);
+  sMessage::get()->closeMessage(0);
+
+  // Its own sound set and the fall's effects load.
+  ASSERT_NE(lift->mSoundResource.get(), nullptr) << "the cage's sound set is not loaded";
+  EXPECT_STREQ(lift->mSoundResource.get()->getPath(), "sound\\se\\om\\se_om08e9");
+  const auto fallEffect = [&](u32 number) {
+    sNoxEffect::EffectKey key;
+    key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
+    key.mWord[sNoxEffect::EffectKey::kIdLow] = uOm08e9_S303Elev::kEffectStage;
+    key.mWord[sNoxEffect::EffectKey::kNo] = number;
+    ZeString path;
+    sNoxEffect::makeEffectPath(path, key);
+    const uNoxEffect* e = effectPlaying(path.getText());
+    return e && e->getParent() == static_cast<const uCoord*>(lift);
+  };
+
+  // The journal, and the cage's motion sounds (every sound of each frame).
+  std::vector<std::string> journal;
+  bool striking = false, flag = false;
+  s32 action = lift->mActionNo;
+  sNoxSound* sound = sNoxSound::get();
+  u32 seen = sound->mSeRequestNum, clangs = 0, crashes = 0;
+  mAfterFrame = [&] {
+    for (u32 n = 0; n < sound->mSeRequestNum - seen; ++n) {
+      const sNoxSound::SeRequest* se = sound->getSeRequest(n);
+      if (!se || se->mpOwner != static_cast<const uModel*>(lift) || se->mpResource != lift->mSoundResource.get())
+        continue;
+      clangs += se->mRequest == demoSounds::kFallCageClang;
+      crashes += se->mRequest == demoSounds::kFallCageCrash;
+    }
+    seen = sound->mSeRequestNum;
+    const cHit::Node* node = block->mHit.getNode(0);
+    const bool strikes = node && node->mActiveOld && node->getHitParamId() == s32(uOm092e_LaserBlock::kFallHitParam);
+    if (strikes && !striking) journal.push_back("block strikes 0x1e000d");
+    striking = strikes;
+    if (nox->checkGameFlag(64) != flag) journal.push_back(std::string("flag 64 ") + (flag ? "down" : "up"));
+    flag = nox->checkGameFlag(64);
+    if (lift->mActionNo != action) journal.push_back("elevator action " + std::to_string(lift->mActionNo));
+    action = lift->mActionNo;
+  };
+  const std::string kick = kickLaserBlockFromItsSouth(emitter, block, player);
+  ASSERT_TRUE(kick.empty()) << kick;
+  ASSERT_TRUE(runUntil([&] { return lift->mActionNo == uOm08e9_S303Elev::kActWaitFall; }, 90))
+      << "the cage offers no ride: flag 64 " << nox->checkGameFlag(64) << ", action " << lift->mActionNo;
+
+  // Boarding: each stands on the cage's floor (it hangs at the walkway's
+  // front edge, beyond the deck) until his prompt is offered, and answers it.
+  const auto stand = [&](uPlayer* who, f32 x) {
+    who->mPos = lift->mPos + ZeVector3(x, 0, 0);
+    who->setAngleY(3.1415927f);
+    who->resetPosition();
+  };
+  const auto answer = [&](s32 selector, s32 slot, uPlayer* who, f32 x) {
+    for (u32 i = 0; i < 20; ++i) {
+      if (cActionButton* prompt = promptShowing(lift, uOm08e9_S303Elev::kRideButton, selector);
+          prompt && prompt->mActive) {
+        prompt->execute(slot);
+        return true;
+      }
+      stand(who, x);
+      frame();
+    }
+    return false;
+  };
+  ASSERT_TRUE(answer(4, 0, player, -40.0f)) << "no ride prompt in the cage";
+  ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOmElevator::cActPlReady::DTI); }, 30))
+      << "player 0 does not board: his action " << player->mActionNo;
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(lift->mActionNo, uOm08e9_S303Elev::kActWaitFall) << "fell with one of two players aboard";
+  const s32 second = s32(partner->mPlayerNo);
+  ASSERT_TRUE(answer(second, second, partner, 40.0f)) << "no ride prompt for the partner beside player 0";
+  ASSERT_TRUE(runUntil([&] { return lift->mActionNo == uOm08e9_S303Elev::kActFall; }, 60))
+      << "the cage never falls: action " << lift->mActionNo << ", players engaged " << lift->countPlayerBits();
+
+  // The fall: both held at their records on its floor, riding it down.
+  ASSERT_TRUE(runUntil([&] { return partner->isEventActionOf(&uOmElevator::cActPlWait::DTI); }, 30))
+      << "the partner is not held in the cage";
+  EXPECT_TRUE(player->isEventActionOf(&uOmElevator::cActPlWait::DTI));
+  EXPECT_TRUE(nox->mStatusFlag & uOmElevator::kStatusCamera) << "no status bit 0x200 in the fall";
+  const f32 cageTop = lift->getCageMatrix().m[3].y, feetTop = player->mWorldMat.m[3].y;
+  // Held, a rider's place is his place on the cage: the world matrix tells.
+  EXPECT_NEAR(player->mWorldMat.m[3].x - lift->mPos.x, -45.0f, 1.0f) << "player 0 is not at record 0";
+  EXPECT_NEAR(partner->mWorldMat.m[3].x - lift->mPos.x, 45.0f, 1.0f) << "the partner is not at record 1";
+  EXPECT_NEAR(player->mWorldMat.m[3].z - lift->mPos.z, -20.0f, 1.0f);
+  EXPECT_TRUE(fallEffect(uOm08e9_S303Elev::kEffectSparks)) << "no sparks off the falling cage";
+  EXPECT_EQ(clangs, 1u) << "the cable does not clang once as the fall starts";
+  EXPECT_EQ(crashes, 0u);
+  ASSERT_TRUE(runUntil([&] { return lift->mActionNo == uOm08e9_S303Elev::kActEnd; }, 240)) << "the cage never lands";
+  frame();
+  EXPECT_TRUE(fallEffect(uOm08e9_S303Elev::kEffectDust)) << "no dust where the cage lands";
+  EXPECT_FALSE(fallEffect(uOm08e9_S303Elev::kEffectSparks)) << "the sparks outlast the fall";
+  EXPECT_EQ(crashes, 1u) << "the cage does not crash once on the yard";
+  EXPECT_EQ(clangs, 1u);
+  EXPECT_NEAR(cageTop - lift->getCageMatrix().m[3].y, stagetool::kFallLiftDrop, 5.0f) << "the cage did not drop 300";
+  EXPECT_NEAR(feetTop - player->mWorldMat.m[3].y, stagetool::kFallLiftDrop, 10.0f) << "player 0 did not go down with it";
+  EXPECT_FALSE(nox->mStatusFlag & uOmElevator::kStatusCamera) << "the status bit outlasts the landing";
+  EXPECT_TRUE(runUntil([&] { return !player->isEventActionRunning() && !partner->isEventActionRunning(); }, 30))
+      << "the riders are not let go";
+  for (u32 i = 0; i < 10; ++i) frame();
+  EXPECT_NEAR(cageTop - lift->getCageMatrix().m[3].y, stagetool::kFallLiftDrop, 5.0f) << "the landed cage does not stay";
+  mAfterFrame = nullptr;
+  const std::vector<std::string> expected = {"block strikes 0x1e000d", "flag 64 up", "elevator action 1",
+                                             "elevator action 2", "elevator action 3"};
+  EXPECT_EQ(journal, expected);
 }
 
 // Stage 304's copy holds its three pieces of wall tissue at their set

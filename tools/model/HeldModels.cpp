@@ -1064,6 +1064,66 @@ modelWriter::Model goodsLift() {
   return m;
 }
 
+modelWriter::Model hangingCage() {
+  const f32 c = kHangCageHalf, ch = kHangCageHeight, beam = kHangCageBeam, foot = -kHangCageDrop;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{kLiftTowerJoint, 255, {0, 0, 0}},
+                                                          {kLiftCageJoint, kLiftTowerJoint, {0, 0, 0}},
+                                                          {kLiftGateJoint, kLiftCageJoint, {-c, 0, c + 3}}};
+  modelWriter::Model m = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // The gantry behind the cage: two posts from the yard to the head beam,
+  // an arm over the cage's middle carrying the pulley, and the two cables
+  // from the pulley down to the roof's ring.
+  const f32 postX = c + 16, postZ = -c - 14;
+  std::vector<Piece> gantry;
+  for (f32 x : {-postX, postX}) {
+    gantry.push_back({artMesh::box({x, (foot + beam) / 2, postZ}, {7, (beam - foot) / 2, 7}), kGunmetal});
+    gantry.push_back({artMesh::box({x, foot + 3, postZ}, {16, 3, 16}), kBlack});
+  }
+  gantry.push_back({artMesh::box({0, beam, postZ}, {postX + 8, 8, 8}), kGunmetal});
+  gantry.push_back({artMesh::box({0, beam, (postZ + 20) / 2}, {8, 8, (20 - postZ) / 2}), kGunmetal});
+  gantry.push_back({artMesh::cylinder({-8, beam - 22, 0}, {8, beam - 22, 0}, 18, 18, kSeg), kSteel});
+  for (f32 x : {-6.0f, 6.0f}) gantry.push_back({artMesh::cylinder({x, beam - 22, 0}, {x, ch + 10, 0}, 1.5f, 1.5f, 6), kBlack});
+  // Yellow and black hazard bands on the posts at a player's height.
+  for (f32 x : {-postX, postX})
+    for (f32 y : {20.0f, 60.0f}) gantry.push_back({artMesh::box({x, y, postZ}, {7.5f, 10, 7.5f}), kYellow});
+  Mesh frame = join(gantry);
+  artMesh::bindTo(&frame, kLiftTowerJoint);
+  // The cage: a plate floor with a rim, a corner post at each corner, bars
+  // along the back and both sides between a rail at the floor, one at the
+  // middle and one at the top, a roof and the hoist's ring on it.
+  std::vector<Piece> cage = {{artMesh::box({0, 2, 0}, {c, 2, c}), kPlateSteel},
+                             {artMesh::box({0, ch, 0}, {c + 2, 3, c + 2}), kPlateSteel},
+                             {artMesh::cylinder({0, ch + 3, 0}, {0, ch + 12, 0}, 7, 7, kSeg), kSteel}};
+  for (f32 x : {-c, c})
+    for (f32 z : {-c, c}) cage.push_back({artMesh::box({x, ch / 2, z}, {4, ch / 2, 4}), kGunmetal});
+  for (f32 y : {8.0f, ch * 0.5f, ch - 6}) {
+    cage.push_back({artMesh::box({0, y, -c}, {c, 3, 3}), kGunmetal});
+    cage.push_back({artMesh::box({-c, y, 0}, {3, 3, c}), kGunmetal});
+    cage.push_back({artMesh::box({c, y, 0}, {3, 3, c}), kGunmetal});
+  }
+  cage.push_back({artMesh::box({0, ch - 6, c}, {c, 3, 3}), kRed});
+  for (f32 t = -c + 24; t < c - 10; t += 24) {
+    cage.push_back({artMesh::box({t, ch / 2, -c}, {1.2f, ch / 2, 1.2f}), kBlack});
+    cage.push_back({artMesh::box({-c, ch / 2, t}, {1.2f, ch / 2, 1.2f}), kBlack});
+    cage.push_back({artMesh::box({c, ch / 2, t}, {1.2f, ch / 2, 1.2f}), kBlack});
+  }
+  Mesh body = join(cage);
+  artMesh::bindTo(&body, kLiftCageJoint);
+  artMesh::append(&frame, body);
+  // The gate: a yellow folding gate folded open against the front left
+  // post, its bars close together between two short rails.
+  const f32 gh = ch * 0.8f, gz = c + 3, fold = 22;
+  std::vector<Piece> gate = {{artMesh::box({-c + fold / 2, 8, gz}, {fold / 2, 3, 2}), kYellow},
+                             {artMesh::box({-c + fold / 2, gh, gz}, {fold / 2, 3, 2}), kYellow}};
+  for (f32 x = 4; x <= fold; x += 6)
+    gate.push_back({artMesh::box({x - c, gh / 2 + 4, gz}, {1.5f, gh / 2 - 4, 1.5f}), kYellow});
+  Mesh leaf = join(gate);
+  artMesh::bindTo(&leaf, kLiftGateJoint);
+  artMesh::append(&frame, leaf);
+  figureBuild::layOut(&m, {frame});
+  return m;
+}
+
 modelWriter::Model freeLadder() {
   const f32 l = kFreeLadderLength, hw = kFreeLadderHalfWidth;
   const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {kFreeLadderJoint, 0, {0, 0, 0}}};

@@ -254,6 +254,16 @@ constexpr u8 kLiftTowerJoint = 0, kLiftCageJoint = 1, kLiftGateJoint = 2;
 constexpr f32 kLiftHalfWidth = 130.0f, kLiftTowerHeight = 900.0f;
 constexpr f32 kLiftCage = 236.0f, kLiftCageHeight = 260.0f, kLiftGateHeight = 220.0f;
 modelWriter::Model goodsLift();
+// The hanging cage: an open cage of bars on joint 1 (the goods lift's cage
+// joint, so its motions move it), its floor at the origin and open at the
+// front (+z) behind a folding gate on joint 2; on joint 0 a gantry of two
+// posts standing kHangCageDrop below the floor (on the yard under the
+// cage) behind it, the head beam and its pulley over the cage, and the
+// hoist cables down to the cage's roof at rest (they stay up there once the
+// cage has fallen).
+constexpr f32 kHangCageHalf = 98.0f, kHangCageHeight = 230.0f, kHangCageDrop = 300.0f;
+constexpr f32 kHangCageBeam = kHangCageHeight + 170.0f;
+modelWriter::Model hangingCage();
 // The free-standing ladder: rails and rungs kFreeLadderLength long on joint
 // 1 at its foot (the origin), lying along +z at rest; its motions turn the
 // joint about x to stand it up and let it fall.

@@ -149,6 +149,7 @@ std::vector<KitSet> kitSets() {
   sets.push_back({"sound\\se\\om\\se_om0947", {{0, kImpactMetal}, {1, kImpactMetal}, {3, kImpactMetal}, {9, kImpactStone}}});
   // The laser block: a stone thud as it lands (its motion sound records 0, 1).
   sets.push_back({"sound\\se\\om\\se_om092e", {{0, kImpactStone}, {1, kImpactStone}}});
+  sets.push_back({kFallCageSet, {{kFallCageClang, kImpactMetal}, {kFallCageCrash, kImpactStone}}});
   sets.push_back({"sound\\se\\om\\se_om092d", {{0, kStepWood}, {1, kStepWood}, {2, kImpactStone}, {3, kImpactStone}}});
   return sets;
 }

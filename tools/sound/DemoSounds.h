@@ -208,6 +208,10 @@ SetFiles hourglassSetFiles();
 constexpr const char* kGoodsLiftSet = "sound\\se\\om\\se_om08b1";
 constexpr u16 kLiftHum = 0, kLiftClank = 1;
 SetFiles goodsLiftSetFiles();
+// The falling cage's set (a kit route set): the clang of its cable giving
+// way as it drops (0) and its crash on the yard (1).
+constexpr const char* kFallCageSet = "sound\\se\\om\\se_om08e9";
+constexpr u16 kFallCageClang = 0, kFallCageCrash = 1;
 // The rolling boulder's set: its rumble as it rolls (0), the knock as it
 // stops rolling (1) and rolls again (2), the crash of its burst (3) and the
 // thud of a loud bounce (5).

@@ -42,12 +42,17 @@ std::vector<ZeVector3> loopPath() {
 }  // namespace
 
 std::vector<u8> startPositionFile(const f32 (&at)[3]) {
+  const f32 behind[3] = {0.0f, 0.0f, -kPartnerBehind};
+  return startPositionFile(at, behind);
+}
+
+std::vector<u8> startPositionFile(const f32 (&at)[3], const f32 (&partner)[3]) {
   rStartPos positions;
   if (!positions.resizeInfo(1)) return {};
   rStartPos::Info* start = positions.getInfoAt(0);
   start->mPos = vec(at);
   start->mAng = 0.0f;  // facing +z, the back of the yard
-  start->mOfsPos[0] = ZeVector3(0.0f, 0.0f, -kPartnerBehind);
+  start->mOfsPos[0] = vec(partner);
   start->mOfsAng[0] = 0.0f;
   ZeMemoryStream stream;
   if (!positions.save(&stream)) return {};

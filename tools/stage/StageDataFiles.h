@@ -28,8 +28,9 @@ std::vector<Entry> stageDataEntries(s32 stage);
 constexpr f32 kStartPos[3] = {0.0f, 0.0f, 0.0f};
 constexpr f32 kPartnerBehind = 300.0f;
 // A start-position file of one start at `at`, player 0 facing +z and the
-// partner kPartnerBehind behind.
+// partner kPartnerBehind behind, or at `partner` from player 0.
 std::vector<u8> startPositionFile(const f32 (&at)[3]);
+std::vector<u8> startPositionFile(const f32 (&at)[3], const f32 (&partner)[3]);
 // The goal marker, in the back building's doorway, and the two point markers.
 constexpr f32 kGoalPos[3] = {-1220.0f, 0.0f, 715.0f};
 constexpr f32 kPointMarks[2][3] = {{300.0f, 0.0f, 0.0f}, {1200.0f, 0.0f, 600.0f}};

@@ -183,7 +183,9 @@ motionWriter::Motion ladderClip(u32 frames, f32 from, f32 to, u32 at, std::vecto
 
 }  // namespace
 
-motionWriter::Motion liftCageDrop(u32 frames, f32 drop) { return liftClip(frames, 0, 0, 0, -drop); }
+motionWriter::Motion liftCageDrop(u32 frames, f32 drop, std::vector<std::pair<u32, u32>> events) {
+  return liftClip(frames, 0, 0, 0, -drop, std::move(events));
+}
 
 std::vector<u8> liftMotionList() {
   const f32 open = kLiftGateOpen;
@@ -245,6 +247,10 @@ effectkit::BurstList liftLamp() {
 }  // namespace
 
 std::vector<u8> liftZoneFile() {
+  return liftZoneFile(heldModels::kLiftHalfWidth, heldModels::kLiftCage / 2, heldModels::kLiftCageHeight);
+}
+
+std::vector<u8> liftZoneFile(f32 w, f32 c, f32 cageHeight) {
   rAreaHitShape set;
   const auto box = [&](const char* name, f32 x0, f32 x1, f32 z0, f32 z1, f32 height) {
     auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
@@ -256,10 +262,9 @@ std::vector<u8> liftZoneFile() {
     zone->mHeight = height;
     set.addShape(zone);
   };
-  const f32 w = heldModels::kLiftHalfWidth, c = heldModels::kLiftCage / 2;
   box("call", -w, w, w, w + 130, 200);
   box("board", -c + 10, c - 10, -c + 10, c + 10, 200);
-  box("cage", -c, c, -c, c, heldModels::kLiftCageHeight);
+  box("cage", -c, c, -c, c, cageHeight);
   box("mines", -c, c, -c, c, 60);
   ZeMemoryStream stream;
   if (!set.save(&stream)) return {};

@@ -50,8 +50,8 @@ constexpr f32 kLiftRise = 600.0f, kLiftGateOpen = -1.45f;
 constexpr u32 kLiftHumFrames = 120;
 std::vector<u8> liftMotionList();
 // A motion of the lift's joints lowering the cage `drop` over its frames,
-// the gate shut.
-motionWriter::Motion liftCageDrop(u32 frames, f32 drop);
+// the gate shut, with its events (bits, frames).
+motionWriter::Motion liftCageDrop(u32 frames, f32 drop, std::vector<std::pair<u32, u32>> events = {});
 // Its motion sound records: 0 silent (the bits that sound nothing), 1 the
 // hoist's hum, 2 the gate's clank, of the lift's own set.
 constexpr u32 kLiftHumRecord = 1, kLiftClankRecord = 2;
@@ -68,6 +68,9 @@ constexpr f32 kLiftLampAt[3] = {heldModels::kLiftHalfWidth + 12.0f, 250.0f, held
 // Its zones in the lift's frame: 0 the call box before the gate, 1 the
 // cage's floor (boarding), 2 and 3 the cage's volume.
 std::vector<u8> liftZoneFile();
+// The same zones of a cage `cageHalf` square and `cageHeight` high inside a
+// frame `halfWidth` wide.
+std::vector<u8> liftZoneFile(f32 halfWidth, f32 cageHalf, f32 cageHeight);
 // Its boarding points, one per player, on the cage's floor facing the gate.
 std::vector<std::pair<f32, f32>> liftBoardPoints();
 bool writeLiftFiles(const std::string& root);

@@ -6,11 +6,13 @@
 #include "core/ZeString.h"
 #include "effect/particle/rEffectList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/resource/rStartPos.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "game/object/uOma00b_LaserArea.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/effect/DemoLists.h"
+#include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageWriter.h"
 
@@ -84,7 +86,8 @@ bool writeLaserTrapFiles(const std::string& root) {
   };
   for (const auto& [number, burst] : lists)
     if (!writeResourceFile(root, rEffectList::DTI, trapEffectPath(number), effectkit::burstList(burst))) return false;
-  return true;
+  return writeResourceFile(root, rStartPos::DTI, stageDataPath(kLaserTrapStage),
+                           startPositionFile(kLaserCorridorStart, kLaserCorridorPartner));
 }
 
 }  // namespace stagetool

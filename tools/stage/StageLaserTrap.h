@@ -16,7 +16,10 @@ namespace stagetool {
 
 constexpr s32 kLaserTrapStage = 302;
 constexpr s32 kLaserTrapGroup = 63;
+// The stage's start: player 0 at the corridor's south end, facing north,
+// the partner beside him (behind him is off the slab).
 constexpr f32 kLaserCorridorStart[3] = {0.0f, 0.0f, 9700.0f};
+constexpr f32 kLaserCorridorPartner[3] = {250.0f, 0.0f, 0.0f};
 constexpr f32 kLaserTrapZoneHalf = 150.0f;
 constexpr f32 kLaserTrapSleepSec = 2.0f;
 constexpr SetPieceRow kLaserTrapRows[] = {
@@ -34,8 +37,8 @@ constexpr f32 kLaserTrapFirstPathZ = 10000.0f;
 
 // The record of a trap row: its zone, path, sleep and projector.
 cSetInfoCoord* laserTrapRecord(const SetPieceRow& row);
-// The trap's class archive and sound set, and stage 302's effect lists the
-// traps show (the beam, spot, travel, scorch and ember).
+// The trap's class archive and sound set, stage 302's effect lists the
+// traps show (the beam, spot, travel, scorch and ember) and its start.
 bool writeLaserTrapFiles(const std::string& root);
 
 }  // namespace stagetool

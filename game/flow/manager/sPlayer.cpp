@@ -430,8 +430,10 @@ void sPlayer::placeAtStart(s32 n) {
     if (player_manager::isPosUsable(v)) p->mPos = at;
     p->setAngle(ZeVector3{0.0f, second ? r->partnerYaw() : r->mAngle.y, 0.0f});
   }
-  p->updateLocalMatrix();
-  p->updateWorldMatrix();
+  // A warp, not a move: the stage push-out would sweep the player from
+  // where he stood before (the origin for a new one) and stop him at the
+  // first wall between.
+  p->syncWarpPosition(true, true);
   p->restartStage();
 }
 

@@ -36,8 +36,8 @@ ZeGeometry* newGeometry(u32 shape) {
 }
 
 u32 kindOf(u32 shape) {
-  constexpr u32 kinds[] = {ZeGeometry::kKindSphere, ZeGeometry::kKindCapsule, ZeGeometry::kKindAABB,
-                           ZeGeometry::kKindOBB};
+  static constexpr u32 kinds[] = {ZeGeometry::kKindSphere, ZeGeometry::kKindCapsule, ZeGeometry::kKindAABB,
+                                  ZeGeometry::kKindOBB};
   return shape < 4 ? kinds[shape] : ~0u;
 }
 

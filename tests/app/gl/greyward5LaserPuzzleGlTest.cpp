@@ -220,12 +220,18 @@ TEST_F(LaserPuzzleGl, StageThreeHundredTwosTrapSweepsItsSpotAcrossTheCorridor) {
   EXPECT_EQ(traps, std::size(stagetool::kLaserTrapRows));
   ASSERT_NE(trap, nullptr) << "the corridor's first trap is not placed";
   ASSERT_EQ(trap->getPosCount(), 3u);
-  EXPECT_FALSE(trap->isBusy()) << "the trap set off before anyone came";
-  // Player 0 comes to the corridor's south end, in the first trap's zone.
+  // The story starts player 0 at the corridor's south end, in the first
+  // trap's zone. He steps back out of it until the trap waits again, and
+  // comes in once more.
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
   const ZeVector3 start(stagetool::kLaserCorridorStart[0], stagetool::kLaserCorridorStart[1],
                         stagetool::kLaserCorridorStart[2]);
+  EXPECT_NEAR(player->mPos.x, start.x, 50.0f) << "not started at the corridor's south end";
+  EXPECT_NEAR(player->mPos.z, start.z, 50.0f) << "not started at the corridor's south end";
+  player->mPos = start - ZeVector3(0.0f, 0.0f, 150.0f);
+  player->syncWarpPosition(true, true);
+  ASSERT_TRUE(framesUntil(900, [&] { return !trap->isBusy(); })) << "the trap never waits again";
   player->mPos = start;
   player->syncWarpPosition(true, true);
   ASSERT_TRUE(framesUntil(60, [&] { return trap->isSweeping(); })) << "the trap never sweeps";

@@ -68,6 +68,12 @@ TEST(EffectPlacement, TheAxisTurnsOntoTheDirection) {
   expectQuat(unit.mQuat, 0, 0, 0, 1, "axis type 6");
   unit.setAxisType(2);  // applies mDir again
   expectQuat(unit.mQuat, 0, 0, -h, h, "mAxisType set again");
+
+  // Emission started over along a direction: the placing direction is it,
+  // the axis turned onto it.
+  unit.startAt(ZeVector3(0, 1, 0));
+  EXPECT_EQ(unit.mPlaceDir, ZeVector3(0, 1, 0));
+  expectQuat(unit.mQuat, 0, 0, 0, 1, "startAt");
 }
 
 TEST(EffectPlacement, AFollowedParentsSpaceTakesTheDirection) {

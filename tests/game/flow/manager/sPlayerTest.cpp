@@ -588,6 +588,10 @@ TEST_F(PlayerWorld, StartPositionPutsTheSecondSideAtThePartnerOffset) {
   EXPECT_EQ(p1->mPos.z, 100.0f);
   EXPECT_EQ(p0->mRestartCount, 1u);
   EXPECT_EQ(p0->mWorldMat[3].x, 0.0f);
+  // A warp: the stage push-out sweeps on from the start, not from (5, 5, 5).
+  EXPECT_EQ(p0->mScrAdj.mOld, ZeVector3(0, 0, 0));
+  EXPECT_EQ(p1->mScrAdj.mOld, ZeVector3(100, 0, 100));
+  EXPECT_EQ(p0->mHistory[0].mPos, ZeVector3(0, 0, 0));
   // Outside the campaign the second side is off.
   mGameSys.mPlayMode = cGameSys::kModeSkirm;
   mPlayers->placeAtStart(1);

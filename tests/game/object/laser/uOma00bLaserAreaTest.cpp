@@ -178,6 +178,12 @@ TEST_F(LaserArea, ASweepRunsItsPathLeavesScorchMarksAndSleeps) {
                                      << " ray " << unit.x << " " << unit.y << " " << unit.z;
   EXPECT_EQ(t.getEffect(Trap::kEffSpot)->mPos, t.mSpot);
   EXPECT_EQ(t.getEffect(3), nullptr);
+  // The travel effect at the spot, emitting on along the sweep (east).
+  const uNoxEffect* travel = t.getEffect(Trap::kEffTravel);
+  ASSERT_NE(travel, nullptr);
+  EXPECT_EQ(travel->mPos, t.mSpot);
+  EXPECT_NEAR(travel->mPlaceDir.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(std::fabs(travel->mPlaceDir.y) + std::fabs(travel->mPlaceDir.z), 0.0f, 1e-5f);
   // The nodes: capsules from the projector to the spot, radius 20; sphere 1
   // at the spot with the start point's radius.
   ASSERT_EQ(t.mHit.getUsedCount(), 4u);
