@@ -35,15 +35,22 @@ TEST_F(JeepGl, TheJeepDrivesItsRouteRoundTheYard) {
   ASSERT_NE(jeep, nullptr) << "the jeep is not placed";
   ASSERT_EQ(jeep->mOffRoute, 0) << "stage 109 runs its route";
   ASSERT_NE(jeep->getRail(0), nullptr) << "no path model";
-  // The stage's start runs the opening scene, then the route.
-  ASSERT_TRUE(framesUntil(600, [&] { return jeep->mActionNo == uOmJeep::kActRouteStart; }))
-      << "the stage never starts the route; action " << jeep->mActionNo;
   // The gunners' cameras let go, so that player 0's is held: from above
   // and south of where the jeep is, held still (and settled there first).
   mBeforeHeldFrame = [&] {
     for (s32 n = 0; n < 2; ++n)
       if (uWpGunEmpJeep* gun = jeep->getGun(n)) gun->takeCameraBack();
   };
+  // A look at the jeep close by while it waits (not checked; for the eye).
+  {
+    ZeVector3 parked;
+    jeep->copyPos(&parked);
+    u32 cw = 0, ch = 0;
+    captureHeld(parked + ZeVector3(380.0f, 260.0f, 300.0f), parked + ZeVector3(0, 90.0f, 0), 20, "jeep_close", &cw, &ch);
+  }
+  // The stage's start runs the opening scene, then the route.
+  ASSERT_TRUE(framesUntil(600, [&] { return jeep->mActionNo == uOmJeep::kActRouteStart; }))
+      << "the stage never starts the route; action " << jeep->mActionNo;
   frames(1);
   ZeVector3 start;
   jeep->copyPos(&start);
