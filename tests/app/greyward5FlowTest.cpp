@@ -7926,6 +7926,7 @@ TEST_F(Greyward5Flow, StageOneHundredNineJeepDrivesItsRouteAndAsksForTheButtons)
       << "the stage's start never asks for the route; action " << jeep->mActionNo;
   const bool intro = std::find(actions.begin(), actions.end(), s32(uOmJeep::kActEv00)) != actions.end();
   EXPECT_TRUE(intro) << "the route came without the opening scene before it";
+  EXPECT_NE(jeep->mpSoundEngine, nullptr) << "the jeep's engine-sound table is not loaded";
   ZeVector3 start;
   jeep->copyPos(&start);
   ASSERT_TRUE(runUntil([&] { return jeep->mSpeed > 0.0f; }, 30)) << "the jeep stands";

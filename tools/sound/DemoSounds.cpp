@@ -260,6 +260,10 @@ SetFiles boatSetFiles() {
   return setFiles(kBoatSet, std::vector<u16>{kBoatMotor}, {{synth::outboard(), true, 0, kWorldCurve, true}});
 }
 
+SetFiles jeepSetFiles() {
+  return setFiles(kJeepSet, std::vector<u16>{kJeepMotor}, {{synth::motor(24.0f), true, 0, kWorldCurve, true}});
+}
+
 std::vector<f32> kitSound(u16 request) {
   const u32 seed = kSeedBase + request;
   switch (request) {
@@ -304,9 +308,9 @@ std::vector<f32> kitSound(u16 request) {
 
 bool writeAll(const std::string& root) {
   if (!writeSystemSet(root) || !writeKitSet(root) || !writeMusic(root) || !writeFigureMusic(root)) return false;
-  const SetFiles boat = boatSetFiles();
-  if (!write(nativeFile(root, kBoatSet, "spc"), boat.package) || !write(nativeFile(root, kBoatSet, "srq"), boat.table))
-    return false;
+  for (const auto& [set, files] : {std::pair{kBoatSet, boatSetFiles()}, std::pair{kJeepSet, jeepSetFiles()}})
+    if (!write(nativeFile(root, set, "spc"), files.package) || !write(nativeFile(root, set, "srq"), files.table))
+      return false;
   const SetFiles glass = hourglassSetFiles();
   if (!write(nativeFile(root, kHourglassSet, "spc"), glass.package) ||
       !write(nativeFile(root, kHourglassSet, "srq"), glass.table))

@@ -188,6 +188,15 @@ struct EnginePoint {
 inline constexpr EnginePoint kBoatVolume[] = {{0.01f, 70}, {0.9f, 127}};
 inline constexpr EnginePoint kBoatPitch[] = {{0.05f, -400}, {0.9f, 700}};  // cents
 SetFiles boatSetFiles();
+// The jeep's set "sound\\se\\om\\se_om1304": its motor (a deeper idle of 24
+// firings a second), looped, under request kJeepMotor, and the curve of its
+// engine-sound table (objectSounds::jeepEngineFile) over the jeep's engine
+// value (its speed over 1900 a second: about 0.1 on the yard's loop).
+constexpr const char* kJeepSet = "sound\\se\\om\\se_om1304";
+constexpr u16 kJeepMotor = 1;
+inline constexpr EnginePoint kJeepVolume[] = {{0.0f, 80}, {0.2f, 127}};
+inline constexpr EnginePoint kJeepPitch[] = {{0.0f, -600}, {0.2f, 300}};  // cents
+SetFiles jeepSetFiles();
 
 // The score-attack hourglass's set "sound\\se\\om\\se_om0100": the bright
 // chime of the time bonus as a punch breaks it (request 11).
