@@ -7927,6 +7927,10 @@ TEST_F(Greyward5Flow, StageOneHundredNineJeepDrivesItsRouteAndAsksForTheButtons)
   const bool intro = std::find(actions.begin(), actions.end(), s32(uOmJeep::kActEv00)) != actions.end();
   EXPECT_TRUE(intro) << "the route came without the opening scene before it";
   EXPECT_NE(jeep->mpSoundEngine, nullptr) << "the jeep's engine-sound table is not loaded";
+  // The route's exhaust smoke (its list written for the jeep) puffs behind it.
+  runUntil([] { return false; }, 2);
+  const s32 exhaust = jeep->mEffect[uOmJeep::kEffectRoute];
+  EXPECT_TRUE(exhaust > 0 && sNoxEffect::get()->findOwnerEffect(exhaust) != nullptr) << "no exhaust on the route";
   ZeVector3 start;
   jeep->copyPos(&start);
   ASSERT_TRUE(runUntil([&] { return jeep->mSpeed > 0.0f; }, 30)) << "the jeep stands";

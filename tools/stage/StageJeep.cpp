@@ -15,7 +15,11 @@
 #include "game/flow/script/order/cFSMOrderParam.h"
 #include "game/flow/script/resource/rLinkUnit.h"
 #include "game/flow/script/scenario/cLinkUnit.h"
+#include "core/ZeString.h"
+#include "effect/particle/rEffectList.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "tools/ai/FsmWriter.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/formats/MotionWriter.h"
 #include "tools/model/EnemyFigures.h"
 #include "tools/model/HeldModels.h"
@@ -228,6 +232,51 @@ std::vector<u8> jeepScenarioList() {
   return writtenBytes(stream);
 }
 
+std::string jeepEffectPath(u32 no) {
+  sNoxEffect::EffectKey key;
+  key.mWord[sNoxEffect::EffectKey::kKind] = 4;
+  key.mWord[sNoxEffect::EffectKey::kIdHigh] = 19;
+  key.mWord[sNoxEffect::EffectKey::kIdLow] = 4;
+  key.mWord[sNoxEffect::EffectKey::kNo] = no;
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, key);
+  return path.getText();
+}
+
+bool writeJeepEffectFiles(const std::string& root) {
+  const f32 l = heldModels::kJeepHalfLength, w = heldModels::kJeepHalfWidth;
+  // A grey puff from the tailpipe (rear right, low) every few frames for as
+  // long as the scene holds it, rising and spreading behind.
+  effectkit::BurstList exhaust = effectkit::muzzleSmoke();
+  exhaust.joint = -1;
+  exhaust.at[0] = -l - 6.0f, exhaust.at[1] = 30.0f, exhaust.at[2] = w - 20.0f;
+  exhaust.repeats = true;
+  exhaust.rides = false;
+  exhaust.wisp = false;
+  exhaust.capacity = 24;
+  exhaust.size = 0.5f, exhaust.growth = 0.06f;
+  exhaust.colour = 0xA0707070u;
+  // Flames licking up off the hood, for as long as it burns.
+  effectkit::BurstList fire = effectkit::blastFire();
+  fire.at[0] = l - 55.0f, fire.at[1] = 110.0f;
+  fire.repeats = true;
+  fire.count = 3, fire.steps = 2;
+  fire.radius = 30.0f;
+  fire.speed = 0.5f, fire.speedRange = 0.5f;
+  fire.size = 1.0f, fire.sizeRange = 0.4f;
+  fire.capacity = 40;
+  effectkit::BurstList sparks = effectkit::shotSparks();
+  sparks.count = 20;
+  const auto write = [&](u32 no, const effectkit::BurstList& burst) {
+    return writeLooseFile(resourceFile(root, rEffectList::DTI, jeepEffectPath(no).c_str()), effectkit::burstList(burst));
+  };
+  for (const u32 no : kJeepExhaustEffects)
+    if (!write(no, exhaust)) return false;
+  for (const u32 no : kJeepSparkEffects)
+    if (!write(no, sparks)) return false;
+  return write(kJeepFireEffect, fire);
+}
+
 bool writeJeepFiles(const std::string& root) {
   // Every class the jeep makes loads its archive first.
   for (const char* name : {"uOm1304", "uOm001f", "uOm131b", "uOm131c", "uOm131d", "uOmJeepDriver"})
@@ -243,6 +292,7 @@ bool writeJeepFiles(const std::string& root) {
       !writeUnitFiles(root, &uOm131d::DTI, &antenna) || !writeUnitFiles(root, &uOmJeepDriver::DTI, &driver) ||
       !writeUnitFiles(root, &uWp2d::DTI, &gun) || !writeUnitFiles(root, &uWp2e::DTI, &gun))
     return false;
+  if (!writeJeepEffectFiles(root)) return false;
   uOm001f railUnit;
   const UnitFileBuilders railFiles{[](u32) { return jeepRouteMotionList(); }, {}};
   return writeRowFiles(root, railUnit, railFiles);

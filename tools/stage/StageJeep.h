@@ -77,6 +77,16 @@ constexpr f32 kJeepZones[3][2] = {{-600.0f, -1100.0f}, {300.0f, -1200.0f}, {1100
 constexpr u32 kJeepZoneFlag = 90;
 std::vector<u8> jeepScenarioList();
 
+// The jeep's own effects (key 4, 19, 4, n: "effect\\om\\om1304\\om1304nn"):
+// exhaust smoke puffing from the tailpipe while it drives (the opening
+// scene's 1 and the route's 6 and 17), the fire on its hood once it burns
+// (8), and sparks where a hit or a ram strikes (0, 7).
+constexpr u32 kJeepExhaustEffects[] = {1, 6, 17};
+constexpr u32 kJeepFireEffect = 8;
+constexpr u32 kJeepSparkEffects[] = {0, 7};
+std::string jeepEffectPath(u32 no);
+bool writeJeepEffectFiles(const std::string& root);
+
 bool writeJeepFiles(const std::string& root);
 
 }  // namespace stagetool
