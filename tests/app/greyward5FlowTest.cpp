@@ -7927,6 +7927,7 @@ TEST_F(Greyward5Flow, StageOneHundredNineJeepDrivesItsRouteAndAsksForTheButtons)
   const bool intro = std::find(actions.begin(), actions.end(), s32(uOmJeep::kActEv00)) != actions.end();
   EXPECT_TRUE(intro) << "the route came without the opening scene before it";
   EXPECT_NE(jeep->mpSoundEngine, nullptr) << "the jeep's engine-sound table is not loaded";
+  EXPECT_NE(jeep->mStreamRes.get(), nullptr) << "the jeep's stream set is not loaded";
   // The route's exhaust smoke (its list written for the jeep) puffs behind it.
   runUntil([] { return false; }, 2);
   const s32 exhaust = jeep->mEffect[uOmJeep::kEffectRoute];

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "tools/sound/FwseWriter.h"
@@ -118,6 +119,17 @@ bool writeMusic(const std::string& root) {
 
   }
   if (!write(nativeFile(root, kStreamSet, "stq"), writeStrq(streams))) return false;
+  // The jeep's cues play the battle loop from its own set.
+  StrqDesc chase;
+  for (size_t n = 0; n < std::size(loops); ++n)
+    if (loops[n].music == synth::kMusicBattle) chase.streams.push_back(streams.streams[n]);
+  for (u16 request : kJeepStreamRequests) {
+    StrqDesc::Request r;
+    r.reqNo = request;
+    r.stream = 0;
+    chase.requests.push_back(r);
+  }
+  if (chase.streams.empty() || !write(nativeFile(root, kJeepStreamSet, "stq"), writeStrq(chase))) return false;
   // The opening's music unit cuts the music set's voices each time the
   // event sound mode stops its loop and it starts it again: the event's own
   // stream lives in another set, on a source of its own.

@@ -89,6 +89,11 @@ constexpr u32 kEventStreamCategory = 4;
 constexpr u8 kEventStreamPriority = 1;
 constexpr const char* kOpeningStreamSet = "sound\\event\\ev_opening";
 constexpr const char* kOpeningStreamSource = "sound\\event\\opening";
+// The jeep's stream set "sound\\bgm\\st_camera": the chase's cues (its opening
+// scene's 20, the prompts' 21 and 26, the results' 22 and 31, the route's 24
+// and 29, the fall's 33), each the battle loop's stream.
+constexpr const char* kJeepStreamSet = "sound\\bgm\\st_camera";
+inline constexpr u16 kJeepStreamRequests[] = {20, 21, 22, 24, 26, 29, 31, 33};
 // The requests the menus and the game's own screens start on the area's
 // set: the menus' music (the start-up menus, the score-attack menus), the
 // sub-menus' (records, credits, extras), the game over's and the results'.
