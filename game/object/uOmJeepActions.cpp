@@ -17,6 +17,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpGunEmpJeep.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
 #include "game/view/sound/sNoxSound.h"
