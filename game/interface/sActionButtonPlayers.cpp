@@ -10,6 +10,7 @@
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/uOmClutch.h"
 #include "game/object/uOmCrank.h"
+#include "game/object/uOmJeep.h"
 #include "game/object/uOmSwitch3.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlayer.h"
@@ -25,7 +26,8 @@ uPlayer* playerOf(s32 slot) {
 // The partner of the player's running event action when it holds him: an
 // enemy (a grab, a hold), a grabbing object, a crank he winds, a lever or a
 // laser mirror he holds (their turn, direction and leave prompts are his
-// only way on and off them). A door's, a box's or a jump's event action has its object as
+// only way on and off them), the jeep he rides (its scenes' button prompts
+// are answered from his seat). A door's, a box's or a jump's event action has its object as
 // partner too, and holds nobody.
 const cUnit* holderOf(const uPlayer& player) {
   if (!player.isEventActionRunning()) return nullptr;
@@ -33,7 +35,8 @@ const cUnit* holderOf(const uPlayer& player) {
   cUnit* partner = running ? running->getPartner() : nullptr;
   if (!partner) return nullptr;
   const bool holds = partner->castTo<uEnemy>() || partner->castTo<uOmClutch>() || partner->castTo<uOmCrank>() ||
-                     partner->castTo<uOmSwitch3>() || partner->castTo<uOmLaserMirror>();
+                     partner->castTo<uOmSwitch3>() || partner->castTo<uOmLaserMirror>() ||
+                     partner->castTo<uOmJeep>();
   return holds ? partner : nullptr;
 }
 

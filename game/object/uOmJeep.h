@@ -435,6 +435,9 @@ struct JeepResultRow {
   u32 mJeep, mAntenna, mRail, mDriver;
   s32 mPlay, mFade, mStop;
 };
+// The path models' yaw of the prompt scenes: whole turns plus 1.2624 rad,
+// kept as the scenes were made (their motions are keyed in that frame).
+constexpr f32 kJeepPromptRailYaw = -4239.8877f;
 const JeepRouteRow* jeepRouteRow(s32 k);
 const JeepPromptRow* jeepPromptRow(s32 v);
 const JeepResultRow* jeepResultRow(s32 r);

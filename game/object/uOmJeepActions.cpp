@@ -17,6 +17,7 @@
 #include "game/pawn/sub/cSub.h"
 #include "game/pawn/weapon/uWpGunEmpJeep.h"
 #include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
 #include "game/view/sound/sNoxSound.h"
@@ -74,9 +75,6 @@ const JeepResultRow kResult[6] = {
     {145, 177, 129, 81, 22, 0, 24}, {146, 178, 130, 82, 0, 24, 0}, {148, 180, 132, 84, 31, 0, 29},
     {149, 181, 133, 85, 0, 29, 0},  {145, 177, 129, 81, 22, 0, 24}, {146, 178, 130, 82, 0, 24, 0},
 };
-// The path models' yaw of the prompt scenes: whole turns plus 1.2624 rad,
-// kept as the scenes were made.
-constexpr f32 kPromptRailYaw = -4239.8877f;
 const ZeVector3 kFallPos(100570.93f, 0.0f, 219790.61f);
 constexpr f32 kFailFrame[3] = {102.0f, 120.0f, 102.0f};
 constexpr s32 kFailDamage = 500, kFailSpareBelow = 600;
@@ -419,7 +417,7 @@ void cOmJeepAction_om_act_btn::start() {
   sceneLists(*j);
   for (s32 n = 0; n < 2; ++n)
     if (uObjModel* rail = j->getRail(n)) {
-      rail->setAngle(ZeVector3(0, kPromptRailYaw, 0));
+      rail->setAngle(ZeVector3(0, kJeepPromptRailYaw, 0));
       rail->mPos = row->mPos;
     }
   j->setMotion(0, kActList15 | row->mJeep, 0.0f, 0.0f, 1.0f, row->mAttr);
@@ -528,13 +526,18 @@ void cOmJeepAction_om_act_ev_00::start() {
   if (cNoxMainState* main = cNoxMainState::get()) main->clearSystemFlag(kStatus2Clear);
   j->enableAllDamage(false);
   j->pushPlayers(&uOmJeep::cActPlActEv00::DTI, 0, false);
-  forPlayers([&](uPlayer& p, s32 n) {
+  forPlayers([&](uPlayer& p, s32) {
     if (p.getKindGroup() != 0) return;
-    if (sNoxCamera* cameras = sNoxCamera::get()) {
-      cameras->pushViewState();
-      cameras->setFocusPlayer(n);
-    }
+    sNoxCamera* cameras = sNoxCamera::get();
+    if (cameras) cameras->pushViewState();
     if (cGameSys* sys = sInfoMan::env().mpGameSys) sys->setSceneState(7, true);
+    // His camera in every view (not the focus, whose event stop would hold
+    // every prompt's art hidden after the scene).
+    if (cameras) {
+      cameras->updateViewLayout();
+      cameras->updateViewLayout();
+      if (uCamera* camera = p.getCameraCtrl()) cameras->setCameraForAllViews(camera);
+    }
   });
   if (sNoxSound* sound = sNoxSound::get()) sound->setModeCameraDemo();
   j->setRideMode(0);

@@ -36,6 +36,7 @@
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/uOmJeep.h"
 #include "game/object/uOmMotion.h"
 #include "game/object/uOmJoke.h"
 #include "game/object/uOmPlCopy.h"
@@ -97,6 +98,7 @@
 #include "tools/stage/StageGlassProps.h"
 #include "tools/stage/StagePile.h"
 #include "tools/stage/StageFallLift.h"
+#include "tools/stage/StageJeep.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageBeltLine.h"
@@ -8244,6 +8246,102 @@ TEST_F(Greyward5Flow, StageThreeHundredFourteensFloorSlidesFromAToB) {
   frame();
   EXPECT_TRUE(floor->mPos == uOm090d_Floor::kPointB);
   EXPECT_FLOAT_EQ(floor->mVelocity, 0.3f);
+// Stage 109's copy of the courtyard: the link list starts the jeep's
+// machine once it is placed, which runs the stage's acts 0 and 1: the
+// opening scene (action 20), then the route (9). The jeep drives its loop,
+// turning with it; joint 0 entering button zone 0 asks for prompt 6; player
+// 0 presses within its 2.0 s window, the computer partner passes by
+// itself, and the passed result (14) drives on into segment 1 (10) with
+// the progress at 3410.
+TEST_F(Greyward5Flow, StageOneHundredNineJeepDrivesItsRouteAndAsksForTheButtons) {
+  uIdScreens::reset();
+  sNoxArea* areas = sNoxArea::get();
+  ASSERT_TRUE(runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000));
+  const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
+  ASSERT_NE(dorin, nullptr);
+  gametest::startStorySession(dorin->getId(), stagetool::kJeepStage, 1100);
+  // The jeep's actions from its first frame on (its machine starts while
+  // the stage starts).
+  uOmJeep* jeep = nullptr;
+  std::vector<s32> actions;
+  const auto watch = [&] {
+    if (!jeep && currentStage() == stagetool::kJeepStage) jeep = apptest::findPlacedOfKind<uOm1304>();
+    if (jeep && (actions.empty() || actions.back() != jeep->mActionNo)) actions.push_back(jeep->mActionNo);
+  };
+  ASSERT_TRUE(runUntil([&] { return watch(), isPlaying() && currentStage() == stagetool::kJeepStage; }, 6000));
+  ASSERT_NE(jeep, nullptr) << "the jeep is not placed";
+  ASSERT_EQ(jeep->mOffRoute, 0);
+  ASSERT_TRUE(runUntil([&] { return watch(), jeep->mActionNo == uOmJeep::kActRouteStart; }, 600))
+      << "the stage's start never asks for the route; action " << jeep->mActionNo;
+  const bool intro = std::find(actions.begin(), actions.end(), s32(uOmJeep::kActEv00)) != actions.end();
+  EXPECT_TRUE(intro) << "the route came without the opening scene before it";
+  EXPECT_NE(jeep->mpSoundEngine, nullptr) << "the jeep's engine-sound table is not loaded";
+  EXPECT_NE(jeep->mStreamRes.get(), nullptr) << "the jeep's stream set is not loaded";
+  // The route's exhaust smoke (its list written for the jeep) puffs behind it.
+  runUntil([] { return false; }, 2);
+  const s32 exhaust = jeep->mEffect[uOmJeep::kEffectRoute];
+  EXPECT_TRUE(exhaust > 0 && sNoxEffect::get()->findOwnerEffect(exhaust) != nullptr) << "no exhaust on the route";
+  ZeVector3 start;
+  jeep->copyPos(&start);
+  ASSERT_TRUE(runUntil([&] { return jeep->mSpeed > 0.0f; }, 30)) << "the jeep stands";
+  // Its nose (+x of its model) points the way it drives: how far it is off,
+  // as the cosine between its nose and its move over ten frames.
+  const auto noseAlongMove = [&] {
+    ZeVector3 from, to;
+    jeep->copyPos(&from);
+    runUntil([] { return false; }, 10);
+    jeep->copyPos(&to);
+    const ZeVector3 move(to.x - from.x, 0.0f, to.z - from.z);
+    const ZeVector3 nose(jeep->mWorldMat.m[0].x, 0.0f, jeep->mWorldMat.m[0].z);
+    const f32 lengths = move.length() * nose.length();
+    return lengths > 0.0f ? (move.x * nose.x + move.z * nose.z) / lengths : 0.0f;
+  };
+  EXPECT_GT(noseAlongMove(), 0.95f) << "the jeep drives sideways on segment 0";
+  ASSERT_TRUE(runUntil([&] { return jeep->mActionNo == uOmJeep::kActBtn6; }, 900))
+      << "no prompt at zone 0; action " << jeep->mActionNo;
+  ZeVector3 at;
+  jeep->copyPos(&at);
+  EXPECT_GT((at - start).length(), 100.0f);
+  ASSERT_TRUE(sPlayer::get()->getPlayer(1) && sPlayer::get()->getPlayer(1)->getPartnerThink())
+      << "slot 1 is not the computer's";
+  EXPECT_EQ(jeep->getAnswer(1), uOmJeep::kAnswerPressed) << "the partner does not pass by itself";
+  // Prompt 6 at player 0's level asks for the use button twice (F on the
+  // keyboard) within its window.
+  u32 frames = 0;
+  ASSERT_TRUE(runUntil([&] { return ++frames, promptAnswering(jeep, &uOmJeep::pressCallback, true, 0) != nullptr; }, 30))
+      << "player 0 is not offered the prompt";
+  frame();
+  for (u32 i = 0; i < 6 && jeep->getAnswer(0) != uOmJeep::kAnswerPressed; ++i, frames += 2) press(kScanF);
+  EXPECT_EQ(jeep->getAnswer(0), uOmJeep::kAnswerPressed) << "F pressed did not answer the prompt";
+  EXPECT_LT(frames, 120u) << "the answer came after the prompt's 2.0 s window";
+  ASSERT_TRUE(runUntil([&] { return jeep->mActionNo == uOmJeep::kActResult14; }, 300))
+      << "no passed result; action " << jeep->mActionNo;
+  ASSERT_TRUE(runUntil([&] { return jeep->mActionNo == uOmJeep::kActRoute1; }, 400))
+      << "the route does not go on; action " << jeep->mActionNo;
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress, 3410);
+  // Segment 1 runs along the yard's north side, a quarter turn from segment 0.
+  runUntil([] { return false; }, 5);
+  EXPECT_GT(noseAlongMove(), 0.95f) << "the jeep drives sideways on segment 1";
+}
+
+// The score-attack map 401 parks the jeep off any route at (0, 0, 700),
+// facing +x: no path models, its two guns on it and its damage node 1 on.
+TEST_F(Greyward5Flow, MapFourHundredOneParksTheJeepOffTheRouteWithItsGuns) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kJeepParkedStage)) << "map 401 not in play, or the player stays held";
+  uOmJeep* jeep = apptest::findPlacedOfKind<uOm1304>();
+  ASSERT_NE(jeep, nullptr) << "the jeep is not parked";
+  EXPECT_EQ(jeep->mOffRoute, 1);
+  EXPECT_EQ(jeep->getRail(0), nullptr);
+  ZeVector3 at;
+  jeep->copyPos(&at);
+  EXPECT_NEAR(at.x, 0.0f, 1.0f);
+  EXPECT_NEAR(at.z, 700.0f, 1.0f);
+  EXPECT_GT(jeep->mWorldMat.m[0].x, 0.99f) << "it does not face +x";
+  for (s32 n = 0; n < 2; ++n) EXPECT_NE(jeep->getGun(n), nullptr) << "gun " << n + 1 << " is not mounted";
+  runUntil([] { return false; }, 30);
+  ZeVector3 later;
+  jeep->copyPos(&later);
+  EXPECT_LT((later - at).length(), 1.0f) << "the parked jeep drives off";
 }
 
 std::string Greyward5Flow::grabAndTurnMirrorUpByKeys(uOmLaserMirror* mirror, uPlayer* player) {

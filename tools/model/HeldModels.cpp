@@ -1503,12 +1503,32 @@ modelWriter::Model jeep() {
                                                           {21, 0, {-90, bed, -40}},
                                                           {28, 0, {-90, bed, 40}}};
   modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
-  std::vector<Piece> pieces = {{artMesh::box({0, 70, 0}, {l, 40, w}), kOlive},
-                               {artMesh::box({l - 60, 125, 0}, {40, 15, w - 6}), kOlive},
-                               {artMesh::box({l - 30, 150, 0}, {4, 30, w - 10}), kSteel},
-                               {artMesh::box({l + 2, 70, 0}, {4, 12, w - 20}), kBlack}};
+  // An open tub on the chassis: the hood and grille at the front (+x), the
+  // windscreen frame, two seats, the bed with its sides, the gun mounts'
+  // rings over joints 21 and 28, wheels and the spare on the tailgate.
+  std::vector<Piece> pieces = {{artMesh::box({0, 55, 0}, {l, 20, w}), kOlive},
+                               {artMesh::box({l - 55, 92, 0}, {55, 17, w - 8}), kOlive},
+                               {artMesh::box({l + 2, 70, 0}, {3, 20, w - 22}), kBlack},
+                               {artMesh::box({l + 3, 84, w - 34}, {2, 7, 7}), kWhite},
+                               {artMesh::box({l + 3, 84, -w + 34}, {2, 7, 7}), kWhite},
+                               {artMesh::box({l - 112, 136, 0}, {2, 28, w - 6}), kGunmetal},
+                               {artMesh::box({l - 112, 136, 0}, {1, 22, w - 14}), kBlue},
+                               {artMesh::box({-50, 95, w - 4}, {l - 50, 20, 4}), kOlive},
+                               {artMesh::box({-50, 95, -w + 4}, {l - 50, 20, 4}), kOlive},
+                               {artMesh::box({-l + 4, 95, 0}, {4, 20, w - 8}), kOlive},
+                               {artMesh::box({10, 92, 36}, {18, 10, 22}), kBlack},
+                               {artMesh::box({10, 92, -36}, {18, 10, 22}), kBlack},
+                               {artMesh::cylinder({-90, bed - 8, 40}, {-90, bed + 2, 40}, 24, 24, 16), kGunmetal},
+                               {artMesh::cylinder({-90, bed - 8, -40}, {-90, bed + 2, -40}, 24, 24, 16), kGunmetal},
+                               {artMesh::cylinder({-l - 14, 80, 0}, {-l - 2, 80, 0}, 30, 30, 16), kBlack}};
   for (const f32 x : {-l + 50, l - 50})
-    for (const f32 z : {-w, w}) pieces.push_back({artMesh::box({x, 30, z}, {30, 30, 12}), kBlack});
+    for (const f32 z : {-w, w}) {
+      const f32 out = z < 0 ? -14.0f : 14.0f;
+      pieces.push_back({artMesh::cylinder({x, 32, z - out}, {x, 32, z + out}, 32, 32, 16), kBlack});
+      pieces.push_back({artMesh::cylinder({x, 32, z + out}, {x, 32, z + out * 1.1f}, 14, 14, 10), kGunmetal});
+      // The fender over it.
+      pieces.push_back({artMesh::box({x, 70, z}, {38, 4, 15}), kOlive});
+    }
   Mesh body = join(pieces);
   artMesh::bindTo(&body, 0);
   figureBuild::layOut(&model, {body});
@@ -1570,6 +1590,70 @@ modelWriter::Model airBoat() {
     artMesh::append(&hull, vane);
   }
   figureBuild::layOut(&model, {hull});
+  return model;
+}
+
+modelWriter::Model jeepRoof() {
+  const f32 w = kJeepHalfWidth, bed = kJeepBedHeight;
+  modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  constexpr f32 kBarX = -20.0f, kBarTop = 250.0f, kTube = 4.0f;
+  const f32 z = w - 8.0f;
+  Mesh bar = join({{artMesh::cylinder({kBarX, bed, -z}, {kBarX, kBarTop, -z}, kTube, kTube, kSeg), kGunmetal},
+                   {artMesh::cylinder({kBarX, bed, z}, {kBarX, kBarTop, z}, kTube, kTube, kSeg), kGunmetal},
+                   {artMesh::cylinder({kBarX, kBarTop, -z}, {kBarX, kBarTop, z}, kTube, kTube, kSeg), kGunmetal},
+                   // Braces back to the tailgate.
+                   {artMesh::cylinder({kBarX, kBarTop, -z}, {-kJeepHalfLength + 10, bed, -z}, 3, 3, kSeg), kGunmetal},
+                   {artMesh::cylinder({kBarX, kBarTop, z}, {-kJeepHalfLength + 10, bed, z}, 3, 3, kSeg), kGunmetal}});
+  artMesh::bindTo(&bar, 0);
+  figureBuild::layOut(&model, {bar});
+  return model;
+}
+
+modelWriter::Model jeepAntenna() {
+  const f32 l = kJeepHalfLength, w = kJeepHalfWidth, bed = kJeepBedHeight;
+  modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  const f32 x = -l + 18.0f, z = -w + 12.0f;
+  Mesh whip = join({{artMesh::box({x, bed + 12, z}, {10, 12, 10}), kBlack},
+                    {artMesh::cylinder({x, bed + 24, z}, {x, bed + 300, z}, 2.0f, 0.8f, 6), kBlack}});
+  artMesh::bindTo(&whip, 0);
+  figureBuild::layOut(&model, {whip});
+  return model;
+}
+
+modelWriter::Model jeepGun() {
+  const f32 y = kJeepGunPivotHeight, len = kJeepGunBarrelLength;
+  const std::vector<figureBuild::SkeletonJoint> joints = {
+      {0, 255, {0, 0, 0}},          {1, 0, {0, y, 0}},           {2, 1, {0, y + 18, 30}},
+      {3, 1, {0, y + 18, 30 + len}}, {4, 1, {0, y + 12, -34}},    {5, 1, {-16, y + 10, 4}},
+      {6, 1, {0, y + 18, 10}},      {7, 1, {0, y + 18, 20}},     {8, 1, {0, y + 10, 46}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh post = join({{artMesh::cylinder({0, 0, 0}, {0, y - 6, 0}, 7, 5, kSeg), kGunmetal},
+                    {artMesh::cylinder({0, 0, 0}, {0, 6, 0}, 18, 18, kSeg), kGunmetal}});
+  artMesh::bindTo(&post, 0);
+  Mesh gun = join({{artMesh::cylinder({0, y - 6, 0}, {0, y + 4, 0}, 9, 9, kSeg), kBlack},
+                   {artMesh::box({0, y + 16, 0}, {7, 9, 30}), kGunmetal},
+                   {artMesh::cylinder({0, y + 18, 30}, {0, y + 18, 30 + len}, 3.2f, 2.6f, kSeg), kBlack},
+                   {artMesh::cylinder({0, y + 18, 30}, {0, y + 18, 72}, 6, 6, kSeg), kGunmetal},
+                   {artMesh::cylinder({0, y + 18, 30 + len - 8}, {0, y + 18, 30 + len + 4}, 4.2f, 4.2f, kSeg), kBlack},
+                   {artMesh::cylinder({-22, y + 10, 4}, {-10, y + 10, 4}, 11, 11, 14), kOlive},
+                   {artMesh::box({-6, y + 8, -36}, {2, 8, 3}), kBlack},
+                   {artMesh::box({6, y + 8, -36}, {2, 8, 3}), kBlack},
+                   {artMesh::box({0, y + 28, 12}, {1, 5, 1}), kSteel}});
+  artMesh::bindTo(&gun, 1);
+  artMesh::append(&post, gun);
+  figureBuild::layOut(&model, {post});
+  return model;
+}
+
+modelWriter::Model jeepGunShield() {
+  modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  // Either side of the barrel's slot and over and under it.
+  Mesh plate = join({{artMesh::box({-24, 8, 0}, {16, 30, 1.5f}), kOlive},
+                     {artMesh::box({24, 8, 0}, {16, 30, 1.5f}), kOlive},
+                     {artMesh::box({0, 30, 0}, {8, 8, 1.5f}), kOlive},
+                     {artMesh::box({0, -14, 0}, {8, 8, 1.5f}), kOlive}});
+  artMesh::bindTo(&plate, 0);
+  figureBuild::layOut(&model, {plate});
   return model;
 }
 

@@ -417,4 +417,19 @@ constexpr f32 kBoatFanCentre[3] = {0.0f, 130.0f, -212.0f};
 constexpr f32 kBoatRudderPivot[3] = {45.0f, 130.0f, -240.0f};
 modelWriter::Model airBoat();
 
+// The jeep's parts, each on the jeep's joint 0 in the jeep's frame: the
+// roll bar over the bed (om131b), the radio's whip aerial at the rear left
+// corner (om131d).
+modelWriter::Model jeepRoof();
+modelWriter::Model jeepAntenna();
+// A mounted machine gun (wp2d, wp2e): a pedestal on joint 0, the receiver,
+// barrel (along +z), drum and grips on the turret joint 1, which the user
+// turns; joints 2-8 ride the turret (the gun shield on joint 8, the second
+// gun's bound joints 6-8).
+constexpr f32 kJeepGunPivotHeight = 70.0f, kJeepGunBarrelLength = 120.0f;
+modelWriter::Model jeepGun();
+// The first gun's shield (om131c), on the gun's joint 8: a steel plate
+// across the barrel's way with a slot for it.
+modelWriter::Model jeepGunShield();
+
 }  // namespace heldModels

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "tools/sound/FwseWriter.h"
@@ -118,6 +119,17 @@ bool writeMusic(const std::string& root) {
 
   }
   if (!write(nativeFile(root, kStreamSet, "stq"), writeStrq(streams))) return false;
+  // The jeep's cues play the battle loop from its own set.
+  StrqDesc chase;
+  for (size_t n = 0; n < std::size(loops); ++n)
+    if (loops[n].music == synth::kMusicBattle) chase.streams.push_back(streams.streams[n]);
+  for (u16 request : kJeepStreamRequests) {
+    StrqDesc::Request r;
+    r.reqNo = request;
+    r.stream = 0;
+    chase.requests.push_back(r);
+  }
+  if (chase.streams.empty() || !write(nativeFile(root, kJeepStreamSet, "stq"), writeStrq(chase))) return false;
   // The opening's music unit cuts the music set's voices each time the
   // event sound mode stops its loop and it starts it again: the event's own
   // stream lives in another set, on a source of its own.
@@ -260,6 +272,10 @@ SetFiles boatSetFiles() {
   return setFiles(kBoatSet, std::vector<u16>{kBoatMotor}, {{synth::outboard(), true, 0, kWorldCurve, true}});
 }
 
+SetFiles jeepSetFiles() {
+  return setFiles(kJeepSet, std::vector<u16>{kJeepMotor}, {{synth::motor(24.0f), true, 0, kWorldCurve, true}});
+}
+
 std::vector<f32> kitSound(u16 request) {
   const u32 seed = kSeedBase + request;
   switch (request) {
@@ -304,9 +320,9 @@ std::vector<f32> kitSound(u16 request) {
 
 bool writeAll(const std::string& root) {
   if (!writeSystemSet(root) || !writeKitSet(root) || !writeMusic(root) || !writeFigureMusic(root)) return false;
-  const SetFiles boat = boatSetFiles();
-  if (!write(nativeFile(root, kBoatSet, "spc"), boat.package) || !write(nativeFile(root, kBoatSet, "srq"), boat.table))
-    return false;
+  for (const auto& [set, files] : {std::pair{kBoatSet, boatSetFiles()}, std::pair{kJeepSet, jeepSetFiles()}})
+    if (!write(nativeFile(root, set, "spc"), files.package) || !write(nativeFile(root, set, "srq"), files.table))
+      return false;
   const SetFiles glass = hourglassSetFiles();
   if (!write(nativeFile(root, kHourglassSet, "spc"), glass.package) ||
       !write(nativeFile(root, kHourglassSet, "srq"), glass.table))

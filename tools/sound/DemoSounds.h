@@ -89,6 +89,11 @@ constexpr u32 kEventStreamCategory = 4;
 constexpr u8 kEventStreamPriority = 1;
 constexpr const char* kOpeningStreamSet = "sound\\event\\ev_opening";
 constexpr const char* kOpeningStreamSource = "sound\\event\\opening";
+// The jeep's stream set "sound\\bgm\\st_camera": the chase's cues (its opening
+// scene's 20, the prompts' 21 and 26, the results' 22 and 31, the route's 24
+// and 29, the fall's 33), each the battle loop's stream.
+constexpr const char* kJeepStreamSet = "sound\\bgm\\st_camera";
+inline constexpr u16 kJeepStreamRequests[] = {20, 21, 22, 24, 26, 29, 31, 33};
 // The requests the menus and the game's own screens start on the area's
 // set: the menus' music (the start-up menus, the score-attack menus), the
 // sub-menus' (records, credits, extras), the game over's and the results'.
@@ -188,6 +193,15 @@ struct EnginePoint {
 inline constexpr EnginePoint kBoatVolume[] = {{0.01f, 70}, {0.9f, 127}};
 inline constexpr EnginePoint kBoatPitch[] = {{0.05f, -400}, {0.9f, 700}};  // cents
 SetFiles boatSetFiles();
+// The jeep's set "sound\\se\\om\\se_om1304": its motor (a deeper idle of 24
+// firings a second), looped, under request kJeepMotor, and the curve of its
+// engine-sound table (objectSounds::jeepEngineFile) over the jeep's engine
+// value (its speed over 1900 a second: about 0.1 on the yard's loop).
+constexpr const char* kJeepSet = "sound\\se\\om\\se_om1304";
+constexpr u16 kJeepMotor = 1;
+inline constexpr EnginePoint kJeepVolume[] = {{0.0f, 80}, {0.2f, 127}};
+inline constexpr EnginePoint kJeepPitch[] = {{0.0f, -600}, {0.2f, 300}};  // cents
+SetFiles jeepSetFiles();
 
 // The score-attack hourglass's set "sound\\se\\om\\se_om0100": the bright
 // chime of the time bonus as a punch breaks it (request 11).

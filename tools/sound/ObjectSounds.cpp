@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <iterator>
 
 #include "game/flow/script/resource/rSoundEngine.h"
 #include "resource/sResource.h"
@@ -13,45 +12,60 @@
 
 namespace objectSounds {
 
-std::vector<u8> boatEngineFile() {
+namespace {
+// One curve playing request `no` of `set`, its volume and pitch points.
+template <size_t N>
+std::vector<u8> engineFile(const char* set, u16 no, const demoSounds::EnginePoint (&volume)[N],
+                           const demoSounds::EnginePoint (&pitch)[N]) {
   // The curve's request reference is a property of the resource type, which
   // exists once a resource manager has been made; a tool makes none.
   sResource::registerResourcePropertyType();
   auto* request = new rSoundRequest;
-  request->setPath(demoSounds::kBoatSet);
+  request->setPath(set);
   rSoundEngine table;
-  constexpr u32 kPoints = u32(std::size(demoSounds::kBoatVolume));
-  static_assert(std::size(demoSounds::kBoatPitch) == kPoints);
   bool made = table.resizeCurves(1);
   rSoundEngine::EngineCurveData* curve = made ? table.getCurve(0) : nullptr;
-  made = curve && curve->resizePoints(kPoints);
+  made = curve && curve->resizePoints(u32(N));
   if (made) {
     curve->setReqSe(request);
-    curve->mReqNo = demoSounds::kBoatMotor;
-    for (u32 i = 0; i < kPoints; ++i) {
+    curve->mReqNo = no;
+    for (u32 i = 0; i < N; ++i) {
       rSoundEngine::EnginePointData* point = curve->getPoint(i);
-      point->mVolumeX = demoSounds::kBoatVolume[i].x;
-      point->mVolumeY = demoSounds::kBoatVolume[i].y;
-      point->mPitchX = demoSounds::kBoatPitch[i].x;
-      point->mPitchY = demoSounds::kBoatPitch[i].y;
+      point->mVolumeX = volume[i].x;
+      point->mVolumeY = volume[i].y;
+      point->mPitchX = pitch[i].x;
+      point->mPitchY = pitch[i].y;
     }
   }
   request->release();
   return made ? gameformats::document(table, rSoundEngine::kTag) : std::vector<u8>{};
 }
 
-bool writeFiles(const std::string& root) {
-  std::string path = demoSounds::kBoatSet;
+bool writeEngineFile(const std::string& root, const char* set, const std::vector<u8>& bytes) {
+  std::string path = set;
   for (char& c : path)
     if (c == '\\') c = '/';
   const std::filesystem::path file =
       std::filesystem::path(root) / "nativePC" / (path + "." + rSoundEngine::kExtension);
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
-  const std::vector<u8> bytes = boatEngineFile();
   std::FILE* out = error || bytes.empty() ? nullptr : std::fopen(file.c_str(), "wb");
   const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   return out && std::fclose(out) == 0 && written;
+}
+}  // namespace
+
+std::vector<u8> boatEngineFile() {
+  return engineFile(demoSounds::kBoatSet, demoSounds::kBoatMotor, demoSounds::kBoatVolume, demoSounds::kBoatPitch);
+}
+
+std::vector<u8> jeepEngineFile() {
+  return engineFile(demoSounds::kJeepSet, demoSounds::kJeepMotor, demoSounds::kJeepVolume, demoSounds::kJeepPitch);
+}
+
+bool writeFiles(const std::string& root) {
+  return writeEngineFile(root, demoSounds::kBoatSet, boatEngineFile()) &&
+         writeEngineFile(root, demoSounds::kJeepSet, jeepEngineFile());
 }
 
 }  // namespace objectSounds

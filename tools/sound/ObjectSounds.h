@@ -12,6 +12,9 @@ namespace objectSounds {
 // The boat's: one curve playing demoSounds::kBoatMotor of the boat's set,
 // its volume and pitch points demoSounds::kBoatVolume and kBoatPitch.
 std::vector<u8> boatEngineFile();
+// The jeep's: demoSounds::kJeepMotor of the jeep's set, its points
+// demoSounds::kJeepVolume and kJeepPitch.
+std::vector<u8> jeepEngineFile();
 // Writes every table under `root`; false when one cannot be written.
 bool writeFiles(const std::string& root);
 

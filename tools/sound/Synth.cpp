@@ -273,9 +273,11 @@ std::vector<f32> hum() {
   return s;
 }
 
-std::vector<f32> outboard() {
+std::vector<f32> outboard() { return motor(40.0f); }
+
+std::vector<f32> motor(f32 kFiring) {
   // Every partial runs whole cycles in the second, so the loop has no seam.
-  constexpr f32 kSeconds = 1.0f, kFiring = 40.0f;
+  constexpr f32 kSeconds = 1.0f;
   const f32 harmonics[][2] = {{1, 1.0f}, {2, 0.6f}, {3, 0.45f}, {4, 0.3f}, {6, 0.2f}, {9, 0.12f}};
   std::vector<f32> s = silence(kSeconds);
   for (size_t i = 0; i < s.size(); ++i) {

@@ -78,6 +78,9 @@ std::vector<f32> hum();
 // A small outboard motor at idle, one second looped whole: 40 firings a
 // second under a buzzing exhaust.
 std::vector<f32> outboard();
+// A motor at idle firing `firing` times a second (a whole number, so that
+// the second loops whole); the outboard's is 40.
+std::vector<f32> motor(f32 firing);
 // A voice's cry through vowel formants: hurt a short falling "ah", death a
 // long "oh" sinking and fading. `pitch` scales the voice (1 a low voice).
 std::vector<f32> voice(Voice kind, f32 pitch, u32 seed);

@@ -131,7 +131,8 @@ std::vector<u8> enemyResourceFile(const ZeDTI* type, u32 motionListNo);
 bool writeEnemyResourceFiles(const std::string& root);
 // The stage's own motion list (list 15 of whoever takes it), in the
 // humanoid enemies' joint numbers: motion 0 (0xf00) is the crate carrier's
-// stance, the load held before the chest.
+// stance, the load held before the chest. Its motions, and its file.
+std::vector<std::optional<motionWriter::Motion>> stageMotions();
 std::vector<u8> stageMotionListFile();
 // The loose files of the placed coin's, lid's and cartridge case's tables
 // that no other writer makes: effects, motion lists, montage, motion sounds.

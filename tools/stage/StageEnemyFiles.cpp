@@ -287,7 +287,7 @@ std::vector<u8> enemyResourceFile(const ZeDTI* type, u32 motionListNo) {
   return characterTables::fileOf(type);
 }
 
-std::vector<u8> stageMotionListFile() {
+std::vector<std::optional<motionWriter::Motion>> stageMotions() {
   // Motion 0 is the carry stance; 1 stays empty and 2 shares 0's tracks, so
   // the list keeps the numbers it has always had.
   motionWriter::Motion carry = motionBuild::renumbered(
@@ -295,8 +295,10 @@ std::vector<u8> stageMotionListFile() {
       figureBuild::kEnemyHeadNumber);
   motionWriter::Motion shared = carry;
   shared.sharedTableOf = 0;
-  return motionWriter::buildLmt({carry, std::nullopt, shared});
+  return {carry, std::nullopt, shared};
 }
+
+std::vector<u8> stageMotionListFile() { return motionWriter::buildLmt(stageMotions()); }
 
 bool writeEnemyResourceFiles(const std::string& root) {
   // The plain humanoid's rows, then the crate carrier's (its own body,

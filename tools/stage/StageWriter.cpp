@@ -967,7 +967,7 @@ std::vector<Entry> stageEntries(s32 stage) {
       physfixtures::statics(courtyard::collisionMesh(stage, 0, &surfaceGround)).write());
   add(kNavMesh, "rNavigationMesh", navigationMesh(stage));
   add(kWayPoints, "rAIWayPoint", wayPoints(stage));
-  add(kMotionList, "rMotionList", stageMotionListFile());
+  add(kMotionList, "rMotionList", stage == kJeepStage ? jeepStageMotionList() : stageMotionListFile());
   add(kCameraList, "rCameraList", cameraListFile());
   add(kCameraList, "rAHCamera", areaCameraList());
   add(kCameraScheduler, "rScheduler", cameraScheduler(stage));
@@ -980,6 +980,8 @@ std::vector<Entry> stageEntries(s32 stage) {
     add(kStoryScenarioList, "rScenario", storyScenarioList());
   } else if (stage == kJeepStage) {
     add(kScenarioList, "rScenario", jeepScenarioList());
+    add(kLinkList, "rLinkUnit", jeepLinkList());
+    out.push_back(entry(kJeepMachinePath, "rAIFSM", jeepMachineFile()));
   } else {
     add(kScenarioList, "rScenario", scenarioList());
   }

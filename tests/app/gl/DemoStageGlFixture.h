@@ -366,6 +366,9 @@ protected:
     if (!holdView(eye, target, n)) return {};
     return capturePresented(file, width, height);
   }
+  // Run before every held frame when set (a case whose player rides a gun
+  // takes the gun's camera back from him there).
+  std::function<void()> mBeforeHeldFrame;
   // `n` frames with player 0's camera held at `eye` looking at `target`;
   // false without a camera.
   bool holdView(const ZeVector3& eye, const ZeVector3& target, u32 n) {
@@ -373,6 +376,7 @@ protected:
     uCameraCtrl* camera = player ? player->getCameraCtrl() : nullptr;
     if (!camera) return false;
     for (u32 i = 0; i < n; ++i) {
+      if (mBeforeHeldFrame) mBeforeHeldFrame();
       camera->mQFPS.mForceEye = eye;
       camera->mQFPS.mForceTarget = target;
       camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
