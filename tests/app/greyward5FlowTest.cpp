@@ -8246,6 +8246,8 @@ TEST_F(Greyward5Flow, StageThreeHundredFourteensFloorSlidesFromAToB) {
   frame();
   EXPECT_TRUE(floor->mPos == uOm090d_Floor::kPointB);
   EXPECT_FLOAT_EQ(floor->mVelocity, 0.3f);
+}
+
 // Stage 109's copy of the courtyard: the link list starts the jeep's
 // machine once it is placed, which runs the stage's acts 0 and 1: the
 // opening scene (action 20), then the route (9). The jeep drives its loop,
