@@ -432,6 +432,10 @@ void sPlayer::placeAtStart(s32 n) {
   }
   p->updateLocalMatrix();
   p->updateWorldMatrix();
+  // Put there, not moved there: the stage push-out's next sweep starts at
+  // the start, not wherever the player stood before (from the yard to a
+  // start outside its walls it would stop him at the wall).
+  p->mScrAdj.setMove(p->mPos, true);
   p->restartStage();
 }
 
