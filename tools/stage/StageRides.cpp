@@ -12,7 +12,9 @@
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rStartPos.h"
 #include "game/object/uOm0892_Lift.h"
+#include "game/object/uOm08b8_Limited.h"
 #include "game/object/uOm0912_s119Tram.h"
+#include "game/object/uOm0944.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "render/resource/rTexture.h"
 #include "tools/art/EffectSprites.h"
@@ -39,13 +41,60 @@ std::vector<u8> flagLiftMotionList() {
   return motionWriter::buildLmt(list);
 }
 
+namespace {
+std::string stageEffectPath(s32 stage, u32 number) {
+  sNoxEffect::EffectKey key;
+  key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
+  key.mWord[sNoxEffect::EffectKey::kIdLow] = u32(stage);
+  key.mWord[sNoxEffect::EffectKey::kNo] = number;
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, key);
+  return path.getText();
+}
+std::string unitEffectPath(const cUnit& unit, u32 number) {
+  sNoxEffect::EffectKey key;
+  key.set(&unit, s32(number));
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, key);
+  return path.getText();
+}
+bool writeEffect(const std::string& root, const std::string& path, const effectkit::BurstList& list,
+                 art::EffectSprite sprite) {
+  return writeResourceFile(root, rEffectList::DTI, path, effectkit::burstList(list)) &&
+         writeResourceFile(root, rTexture::DTI, list.texture, art::effectSpriteTexture(sprite));
+}
+}  // namespace
+
+bool writeRideEffectFiles(const std::string& root) {
+  // The lever lift's (stage list 311): dust off its platform as it rides up
+  // and down, and the lamp's glow on the platform while nobody works it.
+  effectkit::BurstList rest = effectkit::switchLamp();
+  rest.colour = 0x40FFC020u;
+  const std::pair<u32, effectkit::BurstList> lever[] = {{uOm0944::kEffectUp, effectkit::laserDust()},
+                                                       {uOm0944::kEffectDown, effectkit::laserDust()},
+                                                       {uOm0944::kEffectRest, rest}};
+  for (const auto& [number, list] : lever)
+    if (!writeEffect(root, stageEffectPath(uOm0944::kEffectList, number), list,
+                     number == uOm0944::kEffectRest ? art::kSpriteFlash : art::kSpriteSmoke))
+      return false;
+  // The cage's own: a white flash on its door as it shuts (1) and opens (0).
+  uOm08b8_Limited cage;
+  effectkit::BurstList flash = effectkit::switchLamp();
+  flash.colour = 0x60FFFFFFu;
+  flash.size = 1.5f;
+  for (u32 number : {0u, 1u})
+    if (!writeEffect(root, unitEffectPath(cage, number), flash, art::kSpriteFlash)) return false;
+  return true;
+}
+
 bool writeRidesFiles(const std::string& root) {
   for (const SetPieceRow& row : kRidesRows)
     if (!writeEmptyArchive(root, row.mRow.mClass)) return false;
   const modelWriter::Model lift = heldModels::flagLift();
   uOm0892_Lift unit;
   const UnitFileBuilders files{[](u32) { return flagLiftMotionList(); }, {}};
-  return writeUnitFiles(root, &uOm0892_Lift::DTI, &lift) && writeRowFiles(root, unit, files);
+  return writeUnitFiles(root, &uOm0892_Lift::DTI, &lift) && writeRowFiles(root, unit, files) &&
+         writeRideEffectFiles(root);
 }
 
 void tramCarRest(f32 (&out)[3]) {
@@ -100,15 +149,6 @@ std::vector<u8> tramZoneFile() {
 }
 
 namespace {
-std::string stageEffectPath(s32 stage, u32 number) {
-  sNoxEffect::EffectKey key;
-  key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
-  key.mWord[sNoxEffect::EffectKey::kIdLow] = u32(stage);
-  key.mWord[sNoxEffect::EffectKey::kNo] = number;
-  ZeString path;
-  sNoxEffect::makeEffectPath(path, key);
-  return path.getText();
-}
 // The wheels' sparks: the padlock's, a few a frame off the car's underside
 // for as long as it runs.
 effectkit::BurstList tramSparks() {
@@ -132,11 +172,8 @@ bool writeTramFiles(const std::string& root) {
       !writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(tram, rAreaHitShape::DTI), tramZoneFile()) ||
       !writeRowFiles(root, tram, files))
     return false;
-  const effectkit::BurstList sparks = tramSparks();
-  return writeResourceFile(root, rEffectList::DTI,
-                           stageEffectPath(uOm0912_s119Tram::kStage, u32(uOm0912_s119Tram::kEffectList)),
-                           effectkit::burstList(sparks)) &&
-         writeResourceFile(root, rTexture::DTI, sparks.texture, art::effectSpriteTexture(art::kSpriteSpark)) &&
+  return writeEffect(root, stageEffectPath(uOm0912_s119Tram::kStage, u32(uOm0912_s119Tram::kEffectList)), tramSparks(),
+                     art::kSpriteSpark) &&
          writeResourceFile(root, rStartPos::DTI, stageDataPath(courtyard::kTramStage), startPositionFile(kTramStart));
 }
 

@@ -22,8 +22,11 @@ constexpr SetPieceRow kRidesRows[] = {
 // The flag lift's motion list: motion 0, the platform raised over kFlagLiftMoveFrames.
 constexpr u32 kFlagLiftMoveFrames = 120;
 std::vector<u8> flagLiftMotionList();
-// The class archive, model and motions.
+// The class archive, model and motions, and the rides' effect lists.
 bool writeRidesFiles(const std::string& root);
+// The lever lift's stage list 311 (its rides' dust, the glow at rest) and
+// the cage's own door flashes.
+bool writeRideEffectFiles(const std::string& root);
 
 // Stage 119's copy holds the tram line (Courtyard.h): the tram in list 0,
 // turned down the track, and the lift at the line's end (placement
