@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "tools/ai/ModXmlWriter.h"
+#include "tools/model/HeldModels.h"
 
 namespace courtyard {
 
@@ -188,6 +190,25 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("basin_wall_north", kConcrete, kOutX, deep, z, x1 + t, top, z + t));
     out.push_back(box("basin_wall_east", kConcrete, x1, deep, -z, x1 + t, top, z));
   }
+  if (stage == kTramStage) {
+    out.push_back(box("tram_platform", kConcrete, kTramPlatformX0, -420, kTramPlatformZ0, kTramPlatformX1,
+                      kTramPlatformTop, kTramPlatformZ1));
+    // The pads' names live as long as the table: made once.
+    static const std::vector<std::string> kPadNames = [] {
+      std::vector<std::string> names;
+      for (u32 i = 0; i < kTramTrackPads; ++i) names.push_back("tram_track_" + std::to_string(i));
+      return names;
+    }();
+    const f32* a = kTramTrackStart;
+    const f32* b = kTramTrackEnd;
+    for (u32 i = 0; i < kTramTrackPads; ++i) {
+      const f32 t = f32(i) / f32(kTramTrackPads - 1);
+      const f32 x = a[0] + (b[0] - a[0]) * t, y = a[1] + (b[1] - a[1]) * t, z = a[2] + (b[2] - a[2]) * t;
+      out.push_back(box(kPadNames[i].c_str(), kMetal, x - 60, y - 12, z - 60, x + 60, y, z + 60));
+    }
+    out.push_back(box("tram_ledge", kConcrete, kTramLedgeX0, kTramLedgeTop - 40, kTramLedgeZ0, kTramLedgeX1,
+                      kTramLedgeTop, kTramLedgeZ1));
+  }
   if (stage == kLandingStage)
     out.push_back(box("landing", kConcrete, kLandingX0, kLandingTop - 40, kLandingZ0, kLandingX1, kLandingTop, kLandingZ1));
   if (stage == kFloorPitStage) {
@@ -361,7 +382,7 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Stages 100, 118, 300, 302, 309 and 314 have pieces of their own; every other stage is the table.
+  // Stages 100, 118, 119, 300, 302, 309 and 314 have pieces of their own; every other stage is the table.
   if (stage == kSlopeStage) {
     static const std::vector<Piece> kSlopeLevel = makeStageLevel(kSlopeStage);
     return kSlopeLevel;
@@ -369,6 +390,10 @@ const std::vector<Piece>& level(s32 stage) {
   if (stage == kCorridorStage) {
     static const std::vector<Piece> kCorridorLevel = makeStageLevel(kCorridorStage);
     return kCorridorLevel;
+  }
+  if (stage == kTramStage) {
+    static const std::vector<Piece> kTramLevel = makeStageLevel(kTramStage);
+    return kTramLevel;
   }
   if (stage == kLandingStage) {
     static const std::vector<Piece> kLandingLevel = makeStageLevel(kLandingStage);
@@ -398,6 +423,10 @@ void skyCentre(s32 stage, f32 out[2]) {
   out[1] = stage == kSlopeStage      ? 0.5f * (kSlopeZ0 + kChuteZ1)
            : stage == kFloorPitStage ? 0.5f * (kFloorLandingBZ0 + kFloorLandingAZ1)
                                      : 0.0f;
+  if (stage == kTramStage) {
+    out[0] = 0.5f * (kTramTrackStart[0] + kTramTrackEnd[0]);
+    out[1] = 0.5f * (kTramTrackStart[2] + kTramTrackEnd[2]);
+  }
 }
 
 std::vector<Face> renderFaces(const Piece& piece) { return faces(piece, false); }
@@ -416,6 +445,15 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface))
       else
         part.addQuad(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), at(f.mCorner[3]), attr, word);
     }
+  }
+  if (stage == kTramStage) {
+    part.mKey = kTramLevelKey;
+    SbcBuilder::Part car;
+    const f32 w = heldModels::kTramHalfWidth, l = heldModels::kTramHalfLength;
+    const Piece body = box("tram_car", kMetal, -w, 0, -l, w, heldModels::kTramRoof, l);
+    for (const Face& f : solidFaces(body))
+      car.addQuad(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), at(f.mCorner[3]), attr, 0);
+    mesh.mParts.push_back(std::move(car));
   }
   return mesh;
 }
