@@ -342,6 +342,12 @@ void aGame::updateStageStart() {
           main->clearStatusFlag(kStatusPause);
           main->setStopFlagWord(0, cNoxMainState::kStopSys);
         }
+        // The wait's loading screen let go of the black held since step 0
+        // and laid the views out again: until the fade-in the screen would
+        // show the viewports' grey clear, as view 0 has no camera yet. The
+        // black comes back without restarting the frame time, which the
+        // wait did not stop.
+        if (transition && !viewer) transition->setFadeKind(uFade::kTypeFadeOut, 1.0f);
       }
       if (getFrameByte() < aGameFrame::kStartShowFrames) {
         setFrameByte(getFrameByte() + 1);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -142,12 +143,15 @@ TEST_F(ToneMapGl, TheGlareLightsRoundTheSkysBrightestPointAndLeavesTheDarkWall) 
 // From the session's start to a sixth of a second into play, every frame
 // read as presented: none of those between the loading screen and the
 // stage's fade-in is mostly white (more than half its pixels above 240 in
-// every channel). Each view's filters came on with the stage, before the
-// view had its camera and so its light-link settings, and the image plane's
-// own defaults laid the white system texture over the whole screen for the
-// frames until play began. The brightest frame is kept as
-// art_preview/tone_map_stage_start.png.
-TEST_F(ToneMapGl, NoFrameBetweenTheLoadingScreenAndTheFadeInIsMostlyWhite) {
+// every channel) or the viewports' grey clear (nine pixels in ten within 8
+// of 0x40). Each view's filters came on with the stage, before the view had
+// its camera and so its light-link settings, and the image plane's own
+// defaults laid the white system texture over the whole screen for the
+// frames until play began. Once they were off, the last frames before the
+// fade-in showed the grey the views clear to without a camera: the stage
+// start's short loading screen had let go of the held black. The brightest
+// frame is kept as art_preview/tone_map_stage_start.png.
+TEST_F(ToneMapGl, NoFrameBetweenTheLoadingScreenAndTheFadeInIsWhiteOrGrey) {
   ASSERT_NE(sApp::get(), nullptr);
   sApp::get()->mbActive = true;
   ASSERT_NE(startMain(), nullptr);
@@ -161,7 +165,7 @@ TEST_F(ToneMapGl, NoFrameBetweenTheLoadingScreenAndTheFadeInIsMostlyWhite) {
   gpu::GlControl* gl = gpu::glControl(sRender::get()->getDevice());
   ASSERT_NE(gl, nullptr);
   std::vector<u8> image, brightest;
-  u32 whiteFrames = 0, read = 0, after = 0, mostWhite = 0;
+  u32 whiteFrames = 0, greyFrames = 0, read = 0, after = 0, mostWhite = 0;
   // Up to 20 s of game time for the loading; then 10 frames of play.
   for (u32 i = 0; i < 1200 && after < 10; ++i) {
     frame(true);
@@ -171,10 +175,15 @@ TEST_F(ToneMapGl, NoFrameBetweenTheLoadingScreenAndTheFadeInIsMostlyWhite) {
     sRender::get()->finishTranslation();
     if (!gl->counters().mPresentedWhole || !gl->readPresented(&image, &mW, &mH)) continue;
     ++read;
-    u32 white = 0;
-    for (size_t p = 0; p + 3 < image.size(); p += 4)
+    u32 white = 0, grey = 0;
+    for (size_t p = 0; p + 3 < image.size(); p += 4) {
       white += image[p] > 240 && image[p + 1] > 240 && image[p + 2] > 240 ? 1 : 0;
+      grey += std::abs(image[p] - 0x40) <= 8 && std::abs(image[p + 1] - 0x40) <= 8 && std::abs(image[p + 2] - 0x40) <= 8
+                  ? 1
+                  : 0;
+    }
     if (white > size_t(mW) * mH / 2) ++whiteFrames;
+    if (grey > size_t(mW) * mH * 9 / 10) ++greyFrames;
     if (white >= mostWhite) {
       mostWhite = white;
       brightest = image;
@@ -185,6 +194,7 @@ TEST_F(ToneMapGl, NoFrameBetweenTheLoadingScreenAndTheFadeInIsMostlyWhite) {
   if (!brightest.empty())
     pngFile::write(std::string(GW_ART_PREVIEW_DIR) + "/tone_map_stage_start.png", brightest, mW, mH);
   EXPECT_EQ(whiteFrames, 0u) << "of " << read << " frames from the loading screen to the fade-in";
+  EXPECT_EQ(greyFrames, 0u) << "of " << read << " frames from the loading screen to the fade-in";
 }
 
 }  // namespace
