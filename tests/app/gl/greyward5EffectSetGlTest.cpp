@@ -1070,6 +1070,41 @@ TEST_F(EffectSetGl, TheShotsDustRingLightensTheStruckSurfaceAllRoundTheHit) {
   EXPECT_GE(lighter, 6u) << "the ring does not lighten the surface round the hit";
 }
 
+// The sparks' bubble: a small sphere band on the hit. From close by, the
+// pixels round the hit change with it drawn against undrawn
+// ("spark_bubble.png", "spark_bubble_hidden.png").
+TEST_F(EffectSetGl, TheSparksBubbleSwellsOnTheHit) {
+  uPlayer* player = nullptr;
+  ASSERT_NE(readyHandgun(&player), nullptr);
+  mInput.mMouse.mButtons[0] = 0x80;
+  frames(1);
+  mInput.mMouse.mButtons[0] = 0;
+  uNoxEffect* sparks = nullptr;
+  ASSERT_TRUE(framesUntil(30, [&] {
+    sparks = playing(stagetool::kShotSparkList);
+    return sparks && sparks->getGroupNum() == 2 && sparks->getGroup(1)->mpLiveHead;
+  })) << "no spark bubble at the hit";
+  uEffectVFR::Group& bubble = *sparks->getGroup(1);
+  ASSERT_EQ(bubble.mDrawType, 6) << "the bubble is not a shape band";
+  const ZeVector3 hit = static_cast<uEffectVFR::ParticleRecord*>(bubble.mpLiveHead)->current();
+  const ZeVector3 eye = hit + sparks->mPlaceDir * 60.0f + ZeVector3(0.0f, 10.0f, 0.0f);
+  // The other group (the streaks) undrawn, so that the pictures differ by
+  // the bubble alone.
+  uEffectVFR::Group& streaks = *sparks->getGroup(0);
+  streaks.mState = u16(streaks.mState & ~uEffectVFR::Group::kDrawn);
+  const std::vector<u8> shown = captureHeld(eye, hit, 3, "spark_bubble", &mW, &mH);
+  const bool live = bubble.mpLiveHead != nullptr;
+  bubble.mState = u16(bubble.mState & ~uEffectVFR::Group::kDrawn);
+  const std::vector<u8> hidden = captureHeld(eye, hit, 2, "spark_bubble_hidden", &mW, &mH);
+  bubble.mState = u16(bubble.mState | uEffectVFR::Group::kDrawn);
+  streaks.mState = u16(streaks.mState | uEffectVFR::Group::kDrawn);
+  ASSERT_TRUE(live) << "the bubble ended before the picture";
+  const s64 changed = newPixelsNear(hidden, shown, hit, 40, mW, mH, [](u8, u8, u8) { return true; });
+  std::cout << "spark bubble: " << changed << " pixels changed round the hit\n";
+  ASSERT_GE(changed, 0) << "the hit is off the screen";
+  EXPECT_GE(changed, 20) << "the bubble does not show on the hit";
+}
+
 }  // namespace
 
 namespace {
