@@ -98,10 +98,10 @@ void uOm08be::stopPlayers(bool on) {
       state->setStopFlag(kStopFlags, kStopKind);
       state->setStatusFlag(kStatusRising);
     }
-    mPlatformFlags |= kPlatformFlagBits;
+    mExemptFlags |= kPlatformFlagBits;
   } else {
     if (state) state->clearStopFlag(kStopFlags, kStopKind);
-    mPlatformFlags &= ~kPlatformFlagBits;
+    mExemptFlags &= u8(~kPlatformFlagBits);
   }
 }
 

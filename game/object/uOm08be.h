@@ -26,7 +26,10 @@ public:
   static constexpr u32 kStopFlags = 0x100000 | 0x80000000u | 0x20000 | 0x20000000;
   static constexpr u32 kStopKind = 3;
   static constexpr u32 kStatusRising = 0x200;
-  static constexpr u32 kPlatformFlagBits = 3;
+  // While it rises it is exempt from the stop's suspend and hide
+  // (uPawn::mExemptFlags): the suspend flag among the stop flags above
+  // would freeze the ride itself.
+  static constexpr u8 kPlatformFlagBits = kExemptSuspend | kExemptHide;
   // The bottom rest moves a player standing off the platform (x above
   // -4315 or y below -1100) to these places, player 0 and player 1.
   static constexpr f32 kOffX = -4315.0f, kOffY = -1100.0f;
@@ -58,7 +61,6 @@ public:
 
   cHavok mHavok;
   s32 mLowerEffect = -1;
-  u32 mPlatformFlags = 0;
 };
 
 class cOm08beActStatic : public cAction {

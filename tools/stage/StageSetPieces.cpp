@@ -11,6 +11,7 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/stage/StageBoulderSlope.h"
 #include "tools/stage/StageFallingFence.h"
+#include "tools/stage/StageShaftPieces.h"
 #include "tools/stage/StageJeep.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageS508.h"
@@ -33,6 +34,7 @@ const std::vector<SetPiece>& setPieces() {
       {kRidesStage, kRidesGroup, {std::begin(kRidesRows), std::end(kRidesRows)}, &writeRidesFiles},
       {kBoulderStage, kBoulderGroup, {}, &writeBoulderSlopeFiles},
       {kFenceStage, kFenceGroup, {std::begin(kFenceRows), std::end(kFenceRows)}, &writeFallingFenceFiles},
+      {kShaftStage, kShaftGroup, {std::begin(kShaftRows), std::end(kShaftRows)}, &writeShaftPiecesFiles},
       {kLaserTrapStage, kLaserTrapGroup, {std::begin(kLaserTrapRows), std::end(kLaserTrapRows)}, &writeLaserTrapFiles,
        &laserTrapRecord},
       {kRiseLiftStage, kRiseLiftGroup, {std::begin(kRiseLiftRows), std::end(kRiseLiftRows)}, &writeRiseLiftFiles},
