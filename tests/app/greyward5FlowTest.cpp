@@ -10896,8 +10896,9 @@ TEST_F(Greyward5Flow, StageOneHundredThreesShaftPiecesAnswerTheScript) {
   uOm08be* platform = placed(stagetool::kShaftPlatformSetNo) ? placed(stagetool::kShaftPlatformSetNo)->castTo<uOm08be>() : nullptr;
   ASSERT_NE(platform, nullptr) << "the platform is not placed at set 210";
   if (platform->mActionNo == uOm08be::kActTop && !part(courtyard::kShaftGuardKey)) note("platform at the top, guard off");
+  u32 lowering = 0;
   platform->requestAction(uOm08be::kActLower, 0);
-  ASSERT_TRUE(runUntil([&] { return platform->mActionNo == uOm08be::kActBottom; }, 400));
+  ASSERT_TRUE(runUntil([&] { return platform->mActionNo == uOm08be::kActBottom || (++lowering, false); }, 400));
   runUntil([] { return false; }, 2);
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
@@ -10914,10 +10915,21 @@ TEST_F(Greyward5Flow, StageOneHundredThreesShaftPiecesAnswerTheScript) {
   ASSERT_TRUE(runUntil(stopped, 10)) << "the players are not stopped";
   note("rising, players stopped");
   if (part(courtyard::kShaftGuardKey)) note("guard on at the start");
-  ASSERT_TRUE(runUntil([&] { return platform->mPos.y > 0.5f * (uOm08be::kBottomY + uOm08be::kTopY) + 20.0f; }, 400))
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  sNoxCamera* cameras = sNoxCamera::get();
+  if (camera->mbListCameraActive && cameras->getCamStack() >= 0) note("player 0's list camera shows the ride");
+  // The list camera done early: the ride ends as soon as the platform is
+  // up, not on the lowering's total.
+  camera->stopListCamera();
+  u32 raising = 0;
+  ASSERT_TRUE(runUntil(
+      [&] { return platform->mPos.y > 0.5f * (uOm08be::kBottomY + uOm08be::kTopY) + 20.0f || (++raising, false); }, 400))
       << "the ride freezes at " << platform->mPos.y;
   if (!part(courtyard::kShaftGuardKey)) note("guard off past half way");
-  ASSERT_TRUE(runUntil([&] { return platform->mActionNo == uOm08be::kActTop; }, 400));
+  ASSERT_TRUE(runUntil([&] { return platform->mActionNo == uOm08be::kActTop || (++raising, false); }, 400));
+  if (2 * raising < lowering) note("the ride ends with the camera");
+  if (cameras->getCamStack() < 0 && !camera->mbListCameraActive) note("the views put back");
   runUntil([] { return false; }, 2);
   if (!stopped() && (nox->getStopFlag(uOm08be::kStopKind) & uOm08be::kStopFlags) == 0 &&
       std::fabs(platform->mPos.y - uOm08be::kTopY) < 0.5f)
@@ -10952,7 +10964,10 @@ TEST_F(Greyward5Flow, StageOneHundredThreesShaftPiecesAnswerTheScript) {
                                              "player 0 brought onto the platform",
                                              "rising, players stopped",
                                              "guard on at the start",
+                                             "player 0's list camera shows the ride",
                                              "guard off past half way",
+                                             "the ride ends with the camera",
+                                             "the views put back",
                                              "platform at the top, players free",
                                              "both barriers block the way",
                                              "barrier 208 gone, its way open",

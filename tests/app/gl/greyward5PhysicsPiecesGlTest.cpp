@@ -238,6 +238,11 @@ TEST_F(PhysicsPiecesGl, StageOneHundredThreesFencesFallThePlatformRidesItsShaftA
   EXPECT_EQ(platform->mActionNo, uOm08be::kActRaise);
   ASSERT_TRUE(framesUntil(400, [&] { return platform->mPos.y > 0.5f * (uOm08be::kBottomY + uOm08be::kTopY) + 20.0f; }));
   EXPECT_EQ(stage->getCollisionPartEnable(0, courtyard::kShaftGuardKey), 0) << "the guard stays on past half way";
+  // Meanwhile every view shows player 0's list camera over the shaft.
+  EXPECT_TRUE(player->getCameraCtrl()->mbListCameraActive) << "no list camera shows the ride";
+  frames(2);
+  const std::vector<u8> ride = demogl::capturePresented("platform_ride_camera", &mW, &mH);
+  ASSERT_FALSE(ride.empty());
   ASSERT_TRUE(framesUntil(400, [&] { return platform->mActionNo == uOm08be::kActTop; })) << "the ride never ends";
   EXPECT_EQ(nox->getStopFlag(uOm08be::kStopKind) & uOm08be::kStopFlags, 0u) << "the players stay stopped";
   const std::vector<u8> raised = captureHeld(shaftEye, deckFoot, 30, "platform_raised", &mW, &mH);
