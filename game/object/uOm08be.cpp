@@ -3,6 +3,8 @@
 // end of the ride.
 #include "game/object/uOm08be.h"
 
+#include "game/flow/info/cGameSys.h"
+#include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/physics/rHkCollision.h"
 #include "game/flow/script/resource/rAdhesion.h"
@@ -13,6 +15,8 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "render/resource/rModel.h"
 #include "sound/rSoundRequest.h"
@@ -98,11 +102,40 @@ void uOm08be::stopPlayers(bool on) {
       state->setStopFlag(kStopFlags, kStopKind);
       state->setStatusFlag(kStatusRising);
     }
-    mPlatformFlags |= kPlatformFlagBits;
+    mExemptFlags |= kPlatformFlagBits;
   } else {
     if (state) state->clearStopFlag(kStopFlags, kStopKind);
-    mPlatformFlags &= ~kPlatformFlagBits;
+    mExemptFlags &= u8(~kPlatformFlagBits);
   }
+}
+
+uCameraCtrl* uOm08be::playerCamera() {
+  sPlayer* players = sPlayer::get();
+  uPlayer* player = players ? players->getPlayer(0) : nullptr;
+  return player ? player->getCameraCtrl() : nullptr;
+}
+
+bool uOm08be::startRideCamera() {
+  uCameraCtrl* camera = playerCamera();
+  sNoxCamera* cameras = sNoxCamera::get();
+  if (!camera || !cameras) return false;
+  cameras->pushAndSetCamera(camera, false);
+  if (cGameSys* sys = sInfoMan::env().mpGameSys) sys->setSceneState(kSceneStateEvent, true);
+  cameras->updateViewLayout();
+  cameras->updateViewLayout();
+  cameras->setCameraForAllViews(camera);
+  // Its end is this ride's, not an earlier list camera's.
+  camera->mbListCameraEnded = false;
+  cameras->startListCamera(camera, kListCamera);
+  return true;
+}
+
+void uOm08be::restoreCameras() {
+  if (sNoxCamera* cameras = sNoxCamera::get()) {
+    cameras->popViewState();
+    cameras->resetViewLayout();
+  }
+  stopPlayers(false);
 }
 
 void cOm08beActStatic::start() {
@@ -124,12 +157,14 @@ void cOm08beActDynamic::start() {
   mDirection = mArg;
   mTotal = 0.0f;
   mbStopped = 0;
+  mbCamera = mbCameraDone = 0;
   uOm08be* p = platformOf(*this);
   if (!p) return;
   const bool raising = mDirection == 1;
   p->mPos = raising ? uOm08be::bottom() : uOm08be::top();
   uOm08be::setGuard(raising);
   if (raising) {
+    mbCamera = uOm08be::startRideCamera() ? 1 : 0;
     p->stopPlayers(true);
     mbStopped = 1;
   }
@@ -163,11 +198,19 @@ void cOm08beActDynamic::move() {
     p->playSeAt(uOm08be::kSeArrive, p->mPos);
     mbArrivalSe = 0;
   }
-  // Player 0's list camera is not played yet: the ride ends on its total.
-  if (mTotal > uOm08be::kGiveUp) {
+  // Done once player 0's list camera is, with the platform up; past its
+  // total whatever the camera does (none, or one that never ends).
+  // The controller's end mark lasts a frame: the action keeps it.
+  const uCameraCtrl* camera = uOm08be::playerCamera();
+  if (mbCamera && camera && (camera->mbListCameraEnded || !camera->mbListCameraActive)) mbCameraDone = 1;
+  const bool shown = mbCameraDone && mTimer >= uOm08be::kTravel;
+  if (shown || mTotal > uOm08be::kGiveUp) {
     if (raising) {
-      p->stopPlayers(false);
-      mbStopped = 0;
+      if (mbCamera)
+        p->restoreCameras();
+      else
+        p->stopPlayers(false);
+      mbStopped = mbCamera = 0;
     }
     p->requestAction(raising ? uOm08be::kActTop : uOm08be::kActBottom, 0);
   }
@@ -175,8 +218,12 @@ void cOm08beActDynamic::move() {
 
 void cOm08beActDynamic::end() {
   uOm08be* p = platformOf(*this);
+  if (uCameraCtrl* camera = uOm08be::playerCamera()) camera->stopListCamera();
   if (!p || mDirection != 1) return;
-  if (mbStopped) p->stopPlayers(false);
-  mbStopped = 0;
+  if (mbCamera)
+    p->restoreCameras();
+  else if (mbStopped)
+    p->stopPlayers(false);
+  mbStopped = mbCamera = 0;
   if (cNoxMainState* state = cNoxMainState::get()) state->clearStatusFlag(uOm08be::kStatusRising);
 }

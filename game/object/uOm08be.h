@@ -2,14 +2,17 @@
 // down its shaft. It rests at the top (action 1) or the bottom (0); raising
 // (3) and lowering (2) take 20 delta-time units, the shaft's guard collision
 // (key 7) switching half way; while it rises the players' controls stop.
-// Raising ends when player 0's list camera is done with the platform up, or
-// past a total of 150 units whatever the camera does.
+// While it rises player 0's camera shows every view a list camera of the
+// stage's; raising ends when that list camera is done with the platform up,
+// or past a total of 150 units whatever the camera does.
 #pragma once
 
 #include "core/math/ZeVector.h"
 #include "game/flow/physics/cHavok.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/work/cAction.h"
+
+class uCameraCtrl;
 
 class uOm08be : public uObjModel {
   ZE_DTI_DECLARE(uOm08be)
@@ -26,7 +29,14 @@ public:
   static constexpr u32 kStopFlags = 0x100000 | 0x80000000u | 0x20000 | 0x20000000;
   static constexpr u32 kStopKind = 3;
   static constexpr u32 kStatusRising = 0x200;
-  static constexpr u32 kPlatformFlagBits = 3;
+  // The stage camera list's entry the rise plays, and the scene state the
+  // views take meanwhile.
+  static constexpr s32 kListCamera = 3;
+  static constexpr s32 kSceneStateEvent = 7;
+  // While it rises it is exempt from the stop's suspend and hide
+  // (uPawn::mExemptFlags): the suspend flag among the stop flags above
+  // would freeze the ride itself.
+  static constexpr u8 kPlatformFlagBits = kExemptSuspend | kExemptHide;
   // The bottom rest moves a player standing off the platform (x above
   // -4315 or y below -1100) to these places, player 0 and player 1.
   static constexpr f32 kOffX = -4315.0f, kOffY = -1100.0f;
@@ -55,10 +65,16 @@ public:
   // The bottom rest's moves of players 0 and 1.
   static void clearPlayersOff();
   void stopPlayers(bool on);
+  // Player 0's camera controller; null without one.
+  static uCameraCtrl* playerCamera();
+  // The rise's camera: the views saved and player 0's camera in every one,
+  // its list camera started; false without a camera controller.
+  static bool startRideCamera();
+  // The views put back, the players free and the exemption cleared.
+  void restoreCameras();
 
   cHavok mHavok;
   s32 mLowerEffect = -1;
-  u32 mPlatformFlags = 0;
 };
 
 class cOm08beActStatic : public cAction {
@@ -76,5 +92,7 @@ public:
   s32 mDirection = 0;  // the argument: 1 raise, 0 lower
   u8 mbArrivalSe = 0;
   u8 mbStopped = 0;
+  u8 mbCamera = 0;  // the rise's camera is up (not yet restored)
+  u8 mbCameraDone = 0;  // its list camera has ended
   f32 mTotal = 0.0f;
 };

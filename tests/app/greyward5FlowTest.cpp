@@ -65,6 +65,11 @@
 #include "game/flow/stage/aS100.h"
 #include "game/flow/stage/aS303.h"
 #include "game/flow/stage/aStageRows.h"
+#include "game/object/uOm08be.h"
+#include "game/object/uOm0941.h"
+#include "game/object/uOmS103ScrAdj.h"
+#include "geometry/collision/sCollision.h"
+#include "tools/stage/StageShaftPieces.h"
 #include "game/flow/stage/aStageBase.h"
 #include "game/flow/script/resource/rGoalPos.h"
 #include "game/pawn/player/action/cPlActionCoop.h"
@@ -11332,6 +11337,126 @@ TEST_F(Greyward5FlowTrial, TheShowModeCountsDownFromTheLanguagePageToAStartedDem
   for (const char* name : uIdScreens::madeLog()) made.push_back(name);
   EXPECT_EQ(std::count(made.begin(), made.end(), "uIdStartUp00"), 0) << "no main menu in the show mode";
   EXPECT_TRUE(cNoxMainState::get()->mSystemFlag & trial::kShowModeFlag);
+}
+
+// Stage 103's shaft pieces answer the stage script's requests (the case
+// plays them) in the order a journal of their states records: a wall's
+// unit switches its key's part on and off and keeps it at its place; the
+// platform comes down (the players off it brought onto it), rises with the
+// players stopped and the shaft's guard on for the first half, and comes
+// to rest at the top with them free again; a barrier made breakable takes
+// a shell's blast, switches its part off and is gone, the other standing.
+TEST_F(Greyward5Flow, StageOneHundredThreesShaftPiecesAnswerTheScript) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kShaftStage)) << "stage 103 not in play, or the player stays held";
+  removeStageEnemies();
+  aStageBase* stage = aStageBase::getCurrent();
+  ASSERT_TRUE(stage && stage->castTo<aS103>()) << "stage 103 does not run its own script";
+  sObjModel* objects = sObjModel::get();
+  const auto placed = [&](s16 setNo) { return objects->findBySetNo(u8(stagetool::kShaftGroup), setNo); };
+  std::vector<std::string> journal;
+  const auto note = [&](const std::string& line) { journal.push_back(line); };
+  const auto part = [&](u32 key) { return stage->getCollisionPartEnable(0, key) != 0; };
+  const auto partX = [&](u32 key) {
+    ZeMatrix m;
+    const s32 slot = stage->getCollisionSlot(0);
+    return slot != -1 && sCollision::get()->getPartMatrixByKey(u32(slot), key, &m) ? m.m[3].x : -1e9f;
+  };
+
+  // Wall 1: on at its unit's place, following the unit, then off.
+  uOmS103ScrAdj* wall = placed(stagetool::kShaftWallSetNo[0]) ? placed(stagetool::kShaftWallSetNo[0])->castTo<uOmS103ScrAdj>() : nullptr;
+  ASSERT_NE(wall, nullptr) << "wall 1's unit is not placed at set 1";
+  wall->setCollisionRequest(1);
+  runUntil([] { return false; }, 2);
+  if (part(courtyard::kShaftWallKeys[0]) && std::fabs(partX(courtyard::kShaftWallKeys[0]) - wall->mPos.x) < 0.5f)
+    note("wall 1 on at its unit");
+  wall->mPos.x += 100.0f;
+  runUntil([] { return false; }, 2);
+  if (std::fabs(partX(courtyard::kShaftWallKeys[0]) - wall->mPos.x) < 0.5f) note("wall 1 follows its unit");
+  wall->setCollisionRequest(0);
+  runUntil([] { return false; }, 2);
+  if (!part(courtyard::kShaftWallKeys[0])) note("wall 1 off");
+
+  // The platform: down, then up with the players stopped.
+  uOm08be* platform = placed(stagetool::kShaftPlatformSetNo) ? placed(stagetool::kShaftPlatformSetNo)->castTo<uOm08be>() : nullptr;
+  ASSERT_NE(platform, nullptr) << "the platform is not placed at set 210";
+  if (platform->mActionNo == uOm08be::kActTop && !part(courtyard::kShaftGuardKey)) note("platform at the top, guard off");
+  u32 lowering = 0;
+  platform->requestAction(uOm08be::kActLower, 0);
+  ASSERT_TRUE(runUntil([&] { return platform->mActionNo == uOm08be::kActBottom || (++lowering, false); }, 400));
+  runUntil([] { return false; }, 2);
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  if (std::fabs(platform->mPos.y - uOm08be::kBottomY) < 0.5f && part(courtyard::kShaftGuardKey))
+    note("platform at the foot, guard on");
+  if (std::fabs(player->mPos.x + 4473.0f) < 1.0f && std::fabs(player->mPos.z - 2830.0f) < 1.0f)
+    note("player 0 brought onto the platform");
+  cNoxMainState* nox = cNoxMainState::get();
+  const auto stopped = [&] {
+    return (nox->getStopFlag(uOm08be::kStopKind) & uOm08be::kStopFlags) == uOm08be::kStopFlags &&
+           (nox->getStatusFlag() & uOm08be::kStatusRising);
+  };
+  platform->requestAction(uOm08be::kActRaise, 0);
+  ASSERT_TRUE(runUntil(stopped, 10)) << "the players are not stopped";
+  note("rising, players stopped");
+  if (part(courtyard::kShaftGuardKey)) note("guard on at the start");
+  uCameraCtrl* camera = player->getCameraCtrl();
+  ASSERT_NE(camera, nullptr);
+  sNoxCamera* cameras = sNoxCamera::get();
+  if (camera->mbListCameraActive && cameras->getCamStack() >= 0) note("player 0's list camera shows the ride");
+  // The list camera done early: the ride ends as soon as the platform is
+  // up, not on the lowering's total.
+  camera->stopListCamera();
+  u32 raising = 0;
+  ASSERT_TRUE(runUntil(
+      [&] { return platform->mPos.y > 0.5f * (uOm08be::kBottomY + uOm08be::kTopY) + 20.0f || (++raising, false); }, 400))
+      << "the ride freezes at " << platform->mPos.y;
+  if (!part(courtyard::kShaftGuardKey)) note("guard off past half way");
+  ASSERT_TRUE(runUntil([&] { return platform->mActionNo == uOm08be::kActTop || (++raising, false); }, 400));
+  if (2 * raising < lowering) note("the ride ends with the camera");
+  if (cameras->getCamStack() < 0 && !camera->mbListCameraActive) note("the views put back");
+  runUntil([] { return false; }, 2);
+  if (!stopped() && (nox->getStopFlag(uOm08be::kStopKind) & uOm08be::kStopFlags) == 0 &&
+      std::fabs(platform->mPos.y - uOm08be::kTopY) < 0.5f)
+    note("platform at the top, players free");
+
+  // The barriers: the first blasted, the second standing.
+  uOm0941* barriers[2] = {};
+  for (u32 n = 0; n < 2; ++n) {
+    uNoxModel* unit = placed(stagetool::kShaftBarrierSetNo[n]);
+    barriers[n] = unit ? unit->castTo<uOm0941>() : nullptr;
+    ASSERT_NE(barriers[n], nullptr) << "no barrier at set " << stagetool::kShaftBarrierSetNo[n];
+    barriers[n]->mbBreakable = 1;
+    barriers[n]->mKeyA = s32(courtyard::kShaftBarrierKeys[n]);
+  }
+  if (part(courtyard::kShaftBarrierKeys[0]) && part(courtyard::kShaftBarrierKeys[1])) note("both barriers block the way");
+  DmgInfo* record = barriers[0]->mHit.getDmgInfo();
+  ASSERT_NE(record, nullptr);
+  record->Flag = true;
+  record->mAttackerKindId = u32(uOm0941::kItemKind) << 24 | uOm0941::kShellIds[0] << 8;
+  record->Attribute1 = uOm0941::kBlastFlag;
+  record->DmgPoint = 1000;
+  record->mpAttacker = player;
+  ASSERT_TRUE(runUntil([&] { return placed(stagetool::kShaftBarrierSetNo[0]) == nullptr; }, 60)) << "the blast breaks nothing";
+  if (!part(courtyard::kShaftBarrierKeys[0]) && part(courtyard::kShaftBarrierKeys[1])) note("barrier 208 gone, its way open");
+  if (placed(stagetool::kShaftBarrierSetNo[1])) note("barrier 209 stands");
+
+  const std::vector<std::string> expected = {"wall 1 on at its unit",
+                                             "wall 1 follows its unit",
+                                             "wall 1 off",
+                                             "platform at the top, guard off",
+                                             "platform at the foot, guard on",
+                                             "player 0 brought onto the platform",
+                                             "rising, players stopped",
+                                             "guard on at the start",
+                                             "player 0's list camera shows the ride",
+                                             "guard off past half way",
+                                             "the ride ends with the camera",
+                                             "the views put back",
+                                             "platform at the top, players free",
+                                             "both barriers block the way",
+                                             "barrier 208 gone, its way open",
+                                             "barrier 209 stands"};
+  EXPECT_EQ(journal, expected);
 }
 
 }  // namespace

@@ -277,6 +277,26 @@ const std::vector<Box> kAirBoatHit = {
     {kDamage, heldModels::kBoatHullJoint, {-kBoatW, -heldModels::kBoatDraft, -kBoatL}, {kBoatW, 240, kBoatL}}};
 const std::vector<Box> kAirBoatObjAdj = {
     {0, heldModels::kBoatHullJoint, {-kBoatW, -heldModels::kBoatDraft, -kBoatL}, {kBoatW, 60, kBoatL}}};
+// Stage 103's platform (under om08be): node 0 a damage box over the deck,
+// and one fixed push-out box over it.
+const std::vector<Box> kPlatformHit = {
+    {kDamage, 0, {-heldModels::kPlatformHalf, -heldModels::kPlatformDeck, -heldModels::kPlatformHalf},
+     {heldModels::kPlatformHalf, 0, heldModels::kPlatformHalf}}};
+const std::vector<Box> kPlatformObjAdj = {
+    {kObjAdjFixed, 0, {-heldModels::kPlatformHalf, -heldModels::kPlatformDeck, -heldModels::kPlatformHalf},
+     {heldModels::kPlatformHalf, 0, heldModels::kPlatformHalf}}};
+// The blast-breakable barrier (under om0941): node 0 the damage box over the
+// wall that the blast strikes, node 1 the attack box its break may strike
+// what stands beside it with (a little wider), and one fixed push-out box
+// over the wall (node 0, which marks the navigation under it).
+const std::vector<Box> kBarrierHit = {
+    {kDamage, 0, {-heldModels::kBarrierHalfWidth, 0, -heldModels::kBarrierHalfDepth},
+     {heldModels::kBarrierHalfWidth, heldModels::kBarrierHeight, heldModels::kBarrierHalfDepth}},
+    {kAttack, 0, {-heldModels::kBarrierHalfWidth - 40, 0, -heldModels::kBarrierHalfDepth - 40},
+     {heldModels::kBarrierHalfWidth + 40, heldModels::kBarrierHeight, heldModels::kBarrierHalfDepth + 40}}};
+const std::vector<Box> kBarrierObjAdj = {
+    {kObjAdjFixed, 0, {-heldModels::kBarrierHalfWidth, 0, -heldModels::kBarrierHalfDepth},
+     {heldModels::kBarrierHalfWidth, heldModels::kBarrierHeight, heldModels::kBarrierHalfDepth}}};
 struct Row {
   const char* mPath;
   bool mObjAdj;
@@ -342,6 +362,8 @@ const Row kRows[] = {
     {"pawn\\om\\om0026\\soft\\om0026", false, &kBoulderHit, 1.0f},
     {"pawn\\om\\om08ac\\soft\\om08ac", false, &kNoSpheres, 1.0f, &kFenceHit},
     {"pawn\\om\\om1306\\soft\\om1306", false, &kNoSpheres, 1.0f, &kAirBoatHit},
+    {"pawn\\om\\om08be\\soft\\om08be", false, &kNoSpheres, 1.0f, &kPlatformHit},
+    {"pawn\\om\\om0941\\soft\\om0941", false, &kNoSpheres, 1.0f, &kBarrierHit},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     // The placed body (uOmde94) pushes out as the humanoid it was.
     {"pawn\\em\\em94\\soft\\em94", true, &kHumanoidObjAdj, 1.0f},
@@ -370,6 +392,8 @@ const Row kRows[] = {
     {"pawn\\om\\om0026\\soft\\om0026", true, &kBoulderObjAdj, 1.0f},
     {"pawn\\om\\om08ac\\soft\\om08ac", true, &kNoSpheres, 1.0f, &kFenceObjAdj},
     {"pawn\\om\\om1306\\soft\\om1306", true, &kNoSpheres, 1.0f, &kAirBoatObjAdj},
+    {"pawn\\om\\om08be\\soft\\om08be", true, &kNoSpheres, 1.0f, &kPlatformObjAdj},
+    {"pawn\\om\\om0941\\soft\\om0941", true, &kNoSpheres, 1.0f, &kBarrierObjAdj},
 };
 }  // namespace
 

@@ -1520,6 +1520,40 @@ modelWriter::Model fence() {
   return m;
 }
 
+modelWriter::Model platform() {
+  const f32 h = kPlatformHalf, d = kPlatformDeck;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  std::vector<Piece> pieces = {{artMesh::box({0, -d / 2, 0}, {h, d / 2, h}), kPlateSteel}};
+  for (const f32 s : {-1.0f, 1.0f}) {
+    pieces.push_back({artMesh::box({s * (h - 8), 4, 0}, {8, 4, h}), kYellow});
+    pieces.push_back({artMesh::box({0, 4, s * (h - 8)}, {h - 16, 4, 8}), kYellow});
+  }
+  Mesh deck = join(pieces);
+  artMesh::bindTo(&deck, 0);
+  figureBuild::layOut(&m, {deck});
+  return m;
+}
+
+modelWriter::Model barrier() {
+  const f32 w = kBarrierHalfWidth, h = kBarrierHeight, d = kBarrierHalfDepth;
+  modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  // Three courses of bags, the middle one set back a little, and the band
+  // across the top course's face.
+  std::vector<Piece> pieces;
+  constexpr u32 kCourses = 3;
+  const f32 course = h / f32(kCourses);
+  for (u32 c = 0; c < kCourses; ++c) {
+    const f32 inset = c == 1 ? 6.0f : 0.0f;
+    pieces.push_back({artMesh::box({0, course * (f32(c) + 0.5f), 0}, {w - inset, course / 2 - 2, d - inset}), kOlive});
+  }
+  pieces.push_back({artMesh::box({0, h - course / 2, -d - 1}, {w - 20, 8, 1}), kYellow});
+  pieces.push_back({artMesh::box({0, h - course / 2, d + 1}, {w - 20, 8, 1}), kYellow});
+  Mesh wall = join(pieces);
+  artMesh::bindTo(&wall, 0);
+  figureBuild::layOut(&m, {wall});
+  return m;
+}
+
 modelWriter::Model jeep() {
   const f32 l = kJeepHalfLength, w = kJeepHalfWidth, bed = kJeepBedHeight;
   const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}},

@@ -404,6 +404,17 @@ modelWriter::Model boulder();
 constexpr u8 kFenceStandJoint = 2, kFenceFallJoint = 3;
 constexpr f32 kFenceHalfWidth = 100.0f, kFenceHeight = 180.0f, kFenceHalfDepth = 4.0f;
 modelWriter::Model fence();
+// Stage 103's platform: a steel deck kPlatformHalf each way about its
+// origin, its top at the origin and kPlatformDeck thick, yellow kerbs along
+// its edges, on joint 0 (it rides its shaft whole).
+constexpr f32 kPlatformHalf = 250.0f, kPlatformDeck = 30.0f;
+modelWriter::Model platform();
+// The blast-breakable barrier: a wall of olive sandbag courses
+// kBarrierHalfWidth either side of its foot across x, kBarrierHeight high
+// and kBarrierHalfDepth either side across z, with a yellow warning band,
+// on joint 0.
+constexpr f32 kBarrierHalfWidth = 200.0f, kBarrierHeight = 150.0f, kBarrierHalfDepth = 30.0f;
+modelWriter::Model barrier();
 // The jeep (om1304): an olive body on joint 0 with its wheels, joints 1 and
 // 2 where the stage-111 riders sit, and the gun mounts 21 (gun 2) and 28
 // (gun 1) on its bed. Its long side runs along x.

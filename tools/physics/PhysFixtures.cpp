@@ -330,6 +330,24 @@ cHkxPackfile fencePanel() {
   return file;
 }
 
+cHkxPackfile platformDeck() {
+  cHkxPackfile file;
+  const f32 half[3] = {2.5f, 0.15f, 2.5f}, origin[3] = {0, 0, 0};
+  const u32 deck = addChildOffOrigin(file, addBox(file, half[0], half[1], half[2]), 0.0f, -half[1]);
+  addBody(file, "deck_0", deck, 200.0f, origin, 7, half);
+  closeSystem(file);
+  return file;
+}
+
+cHkxPackfile barrierBlock() {
+  cHkxPackfile file;
+  const f32 half[3] = {2.0f, 0.75f, 0.3f}, foot[3] = {0, 0, 0};
+  const u32 block = addChildOffOrigin(file, addBox(file, half[0], half[1], half[2]), 0.0f, half[1]);
+  addBody(file, "wall_0", block, 400.0f, foot, 7, half);
+  closeSystem(file);
+  return file;
+}
+
 cHkxPackfile statics(const rCollision& mesh) {
   cHkxPackfile file;
   constexpr f32 kToMetres = 0.01f;

@@ -53,6 +53,12 @@ cHkxPackfile windowPane();
 // (light enough that the fall's push topples it), its centre of mass in its
 // middle.
 cHkxPackfile fencePanel();
+// Stage 103's platform: one fixed box 5.0 x 0.3 x 5.0 on joint 0, its top at
+// the origin (the deck's).
+cHkxPackfile platformDeck();
+// The blast-breakable barrier: one fixed box 4.0 x 1.5 x 0.6 standing on its
+// foot at the origin, on joint 0.
+cHkxPackfile barrierBlock();
 // A ragdoll of limbs, each a box from its joint's place `at` to `end` (in
 // centimetres, the bind pose's, nearly upright: its half width across x and
 // its half depth across z), named for its joint ("limb_<joint>"), dynamic,

@@ -267,6 +267,16 @@ SetFiles fenceSetFiles() {
                   {{synth::footstep(synth::kWood, seed)}, {synth::impact(synth::kImpactStone, seed + 1)}});
 }
 
+SetFiles platformSetFiles() {
+  const u32 seed = kSeedBase + 0x8be;
+  return setFiles(kPlatformSet, std::vector<u16>{0, 1},
+                  {{synth::hum(), false, 0, kWorldCurve, true}, {synth::impact(synth::kImpactMetal, seed)}});
+}
+
+SetFiles barrierSetFiles() {
+  return setFiles(kBarrierSet, std::vector<u16>{11}, {{synth::blast(kSeedBase + 0x941)}});
+}
+
 SetFiles boatSetFiles() {
   // Regains: the motor moves with the boat past the stage's walls.
   return setFiles(kBoatSet, std::vector<u16>{kBoatMotor}, {{synth::outboard(), true, 0, kWorldCurve, true}});
@@ -331,7 +341,8 @@ bool writeAll(const std::string& root) {
   if (!write(nativeFile(root, kGoodsLiftSet, "spc"), lift.package) ||
       !write(nativeFile(root, kGoodsLiftSet, "srq"), lift.table))
     return false;
-  for (const auto& [set, files] : {std::pair{kBoulderSet, boulderSetFiles()}, std::pair{kFenceSet, fenceSetFiles()}})
+  for (const auto& [set, files] : {std::pair{kBoulderSet, boulderSetFiles()}, std::pair{kFenceSet, fenceSetFiles()},
+                                    std::pair{kPlatformSet, platformSetFiles()}, std::pair{kBarrierSet, barrierSetFiles()}})
     if (!write(nativeFile(root, set, "spc"), files.package) || !write(nativeFile(root, set, "srq"), files.table))
       return false;
   for (const KitSet& set : kitSets())

@@ -235,6 +235,13 @@ SetFiles boulderSetFiles();
 // club's knock (11).
 constexpr const char* kFenceSet = "sound\\se\\om\\se_om08ac";
 SetFiles fenceSetFiles();
+// Stage 103's platform's set: the hoist's hum as it rides (0) and the
+// clank of its arrival (1).
+constexpr const char* kPlatformSet = "sound\\se\\om\\se_om08be";
+SetFiles platformSetFiles();
+// The blast-breakable barrier's set: the crash of its break (11).
+constexpr const char* kBarrierSet = "sound\\se\\om\\se_om0941";
+SetFiles barrierSetFiles();
 
 // The sound a kit request plays (mono, synth::kRate); empty for a number
 // the kit has not.

@@ -209,6 +209,30 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("tram_ledge", kConcrete, kTramLedgeX0, kTramLedgeTop - 40, kTramLedgeZ0, kTramLedgeX1,
                       kTramLedgeTop, kTramLedgeZ1));
   }
+  if (stage == kShaftStage) {
+    // Each floor a frame of four slabs round the footprint; the pit's floor
+    // under the platform's bottom rest.
+    const auto frame = [&](const char* const names[4], art::Surface surface, f32 top, f32 x0, f32 z0, f32 x1, f32 z1) {
+      const f32 y0 = top - 20.0f;
+      out.push_back(box(names[0], surface, x0, y0, z0, kShaftX0, top, z1));
+      out.push_back(box(names[1], surface, kShaftX1, y0, z0, x1, top, z1));
+      out.push_back(box(names[2], surface, kShaftX0, y0, z0, kShaftX1, top, kShaftZ0));
+      out.push_back(box(names[3], surface, kShaftX0, y0, kShaftZ1, kShaftX1, top, z1));
+    };
+    static const char* const kLower[4] = {"shaft_lower_west", "shaft_lower_east", "shaft_lower_south",
+                                          "shaft_lower_north"};
+    static const char* const kUpper[4] = {"shaft_upper_west", "shaft_upper_east", "shaft_upper_south",
+                                          "shaft_upper_north"};
+    frame(kLower, kConcrete, kShaftLowerTop, -5200.0f, 2100.0f, -2600.0f, 3800.0f);
+    frame(kUpper, kMetal, kShaftUpperTop, kShaftUpperX0, kShaftUpperZ0, kShaftUpperX1, kShaftUpperZ1);
+    // The shaft's lining between the floors on its north, south and east
+    // sides; the west side opens onto the lower floor.
+    const f32 t = kWallThick, y0 = kShaftLowerTop, y1 = kShaftUpperTop - 20.0f;
+    out.push_back(box("shaft_wall_east", kBrick, kShaftX1, y0, kShaftZ0 - t, kShaftX1 + t, y1, kShaftZ1 + t));
+    out.push_back(box("shaft_wall_south", kBrick, kShaftX0, y0, kShaftZ0 - t, kShaftX1, y1, kShaftZ0));
+    out.push_back(box("shaft_wall_north", kBrick, kShaftX0, y0, kShaftZ1, kShaftX1, y1, kShaftZ1 + t));
+    out.push_back(box("shaft_pit", kConcrete, kShaftX0, kShaftPitTop - 20.0f, kShaftZ0, kShaftX1, kShaftPitTop, kShaftZ1));
+  }
   if (stage == kLandingStage)
     out.push_back(box("landing", kConcrete, kLandingX0, kLandingTop - 40, kLandingZ0, kLandingX1, kLandingTop, kLandingZ1));
   if (stage == kFloorPitStage) {
@@ -382,7 +406,7 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Stages 100, 118, 119, 300, 302, 309 and 314 have pieces of their own; every other stage is the table.
+  // Stages 100, 103, 118, 119, 300, 302, 309 and 314 have pieces of their own; every other stage is the table.
   if (stage == kSlopeStage) {
     static const std::vector<Piece> kSlopeLevel = makeStageLevel(kSlopeStage);
     return kSlopeLevel;
@@ -406,6 +430,10 @@ const std::vector<Piece>& level(s32 stage) {
   if (stage == kBasinStage) {
     static const std::vector<Piece> kBasinLevel = makeStageLevel(kBasinStage);
     return kBasinLevel;
+  }
+  if (stage == kShaftStage) {
+    static const std::vector<Piece> kShaftLevel = makeStageLevel(kShaftStage);
+    return kShaftLevel;
   }
   if (stage != kPoolStage) return level();
   static const std::vector<Piece> kPoolLevel = makeStageLevel(kPoolStage);
@@ -432,19 +460,44 @@ void skyCentre(s32 stage, f32 out[2]) {
 std::vector<Face> renderFaces(const Piece& piece) { return faces(piece, false); }
 std::vector<Face> solidFaces(const Piece& piece) { return faces(piece, true); }
 
-SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface)) {
+std::vector<KeyedPart> keyedParts(s32 stage) {
+  if (stage != kShaftStage) return {};
+  // The guard: a rail 200 high round the opening, just inside its edges.
+  const f32 y0 = kShaftUpperTop, y1 = kShaftUpperTop + 200.0f, t = 10.0f;
+  std::vector<KeyedPart> out = {
+      {kShaftGuardKey, {kShaftX0, y0, kShaftZ0}, {kShaftX0 + t, y1, kShaftZ1}},
+      {kShaftGuardKey, {kShaftX1 - t, y0, kShaftZ0}, {kShaftX1, y1, kShaftZ1}},
+      {kShaftGuardKey, {kShaftX0, y0, kShaftZ0}, {kShaftX1, y1, kShaftZ0 + t}},
+      {kShaftGuardKey, {kShaftX0, y0, kShaftZ1 - t}, {kShaftX1, y1, kShaftZ1}},
+  };
+  for (u32 n = 0; n < 2; ++n)
+    out.push_back({kShaftWallKeys[n], {kShaftWallX[n] - 10.0f, y0, kShaftUpperZ0}, {kShaftWallX[n] + 10.0f, y0 + 300.0f, kShaftUpperZ1}});
+  for (u32 n = 0; n < 2; ++n)
+    out.push_back({kShaftBarrierKeys[n], {kShaftBarrierX - 30.0f, y0, kShaftBarrierZ[n] - 200.0f},
+                   {kShaftBarrierX + 30.0f, y0 + 150.0f, kShaftBarrierZ[n] + 200.0f}});
+  return out;
+}
+
+SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface), bool keyed) {
   SbcBuilder::Mesh mesh;
   mesh.mParts.resize(1);
-  SbcBuilder::Part& part = mesh.mParts[0];
   const auto at = [](const f32 c[3]) { return ZeVector3(c[0], c[1], c[2]); };
-  for (const Piece& p : level(stage)) {
-    const u32 word = ground ? ground(p.mSurface) : 0;
+  const auto addFaces = [&](SbcBuilder::Part& part, const Piece& p, u32 word) {
     for (const Face& f : solidFaces(p)) {
       if (f.mTriangle)
         part.addTriangle(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), attr, word);
       else
         part.addQuad(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), at(f.mCorner[3]), attr, word);
     }
+  };
+  for (const Piece& p : level(stage)) addFaces(mesh.mParts[0], p, ground ? ground(p.mSurface) : 0);
+  if (!keyed) return mesh;
+  for (const KeyedPart& k : keyedParts(stage)) {
+    SbcBuilder::Part part;
+    part.mKey = k.mKey;
+    addFaces(part, box("keyed", kMetal, k.mLo[0], k.mLo[1], k.mLo[2], k.mHi[0], k.mHi[1], k.mHi[2]),
+             ground ? ground(kMetal) : 0);
+    mesh.mParts.push_back(std::move(part));
   }
   if (stage == kTramStage) {
     part.mKey = kTramLevelKey;

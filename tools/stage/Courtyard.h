@@ -158,6 +158,36 @@ f32 slopeGroundAt(f32 z);
 // 314 and 119 (between the tram's platform and its lift).
 void skyCentre(s32 stage, f32 out[2]);
 
+// Stage 103's shaft, far west of the yard: the platform's square footprint
+// (x kShaftX0-X1, z kShaftZ0-Z1) through two floors, a lower one whose top
+// is kShaftLowerTop round its foot and an upper one whose top is
+// kShaftUpperTop round its head, and the pit under the platform's bottom
+// rest. The upper floor runs on east of the shaft, where the two barriers
+// stand across it.
+constexpr s32 kShaftStage = 103;
+constexpr f32 kShaftX0 = -4515.0f, kShaftX1 = -4015.0f, kShaftZ0 = 2719.0f, kShaftZ1 = 3219.0f;
+constexpr f32 kShaftLowerTop = -1000.0f, kShaftUpperTop = -735.0f, kShaftPitTop = -1060.0f;
+constexpr f32 kShaftUpperX0 = -4715.0f, kShaftUpperX1 = -3200.0f, kShaftUpperZ0 = 2519.0f, kShaftUpperZ1 = 3419.0f;
+// A stage's keyed collision parts: invisible boxes (x, y, z low and high
+// corners) in the collision meshes only, each its own part with the key
+// its stage's pieces switch it by. On stage 103: the shaft's guard (key
+// kShaftGuardKey) round the upper floor's opening, the two movable walls
+// (keys kShaftWallKeys) across the upper floor east of the shaft, at their
+// place with their unit at the origin (a unit places its part by its own
+// place), and the two barriers' parts (kShaftBarrierKeys) under their
+// models at kShaftBarrierX, z kShaftBarrierZ.
+constexpr u32 kShaftGuardKey = 7;
+constexpr u32 kShaftWallKeys[2] = {8, 9};
+constexpr u32 kShaftBarrierKeys[2] = {20, 21};
+constexpr f32 kShaftWallX[2] = {-3900.0f, -3700.0f};
+constexpr f32 kShaftBarrierX = -3450.0f;
+constexpr f32 kShaftBarrierZ[2] = {2769.0f, 3169.0f};
+struct KeyedPart {
+  u32 mKey;
+  f32 mLo[3], mHi[3];
+};
+std::vector<KeyedPart> keyedParts(s32 stage);
+
 // A face seen from outside: corners counter-clockwise (the normal is
 // (c1 - c0) x (c2 - c0)); a triangle repeats its third corner. `right` is
 // the direction texture u grows in, v grows against the face's up.
@@ -179,7 +209,9 @@ std::vector<Face> solidFaces(const Piece& piece);
 // The collision mesh of a stage's whole level, one part, every triangle
 // carrying `attr`, and as its ground attribute word what `ground` answers
 // for its piece's surface (none without it).
-SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface) = nullptr);
+// The stage's keyed parts follow as parts of their own (not with `keyed`
+// false: the physics world's statics take none).
+SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface) = nullptr, bool keyed = true);
 // The walk mesh: the faces a character stands on (facing up, not steeper
 // than the walk mesh's slope limit), the paving as a grid of kWalkCell
 // cells without those under a piece standing on it.

@@ -77,6 +77,13 @@ std::vector<u8> areaCameraList() {
                         {point({0, 600, courtyard::kHalfZ}, {0, 0, 0}, 50.0f, 0.0f),
                          point({400, 500, courtyard::kHalfZ}, {0, 0, 0}, 50.0f, 4.0f)},
                         kAreaCameraScript));
+  // The shaft's ride: never found by the search, a slow pan along the upper
+  // floor's east side, looking down into the shaft as the platform rises.
+  const ZeVector3 shaft(-4265.0f, -850.0f, 2969.0f);
+  list.addElement(entry(4, 0.0f, 0x01, areaBox(-4315, -4215, 2919, 3019),
+                        {point({-3550, -380, 2450}, shaft, 50.0f, 0.0f),
+                         point({-3650, -420, 3400}, shaft, 50.0f, 6.0f)},
+                        kAreaCameraShaft));
   ZeMemoryStream stream;
   if (!list.save(&stream)) return {};
   return writtenBytes(stream);

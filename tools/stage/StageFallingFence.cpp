@@ -4,6 +4,8 @@
 #include "core/io/ZeMemoryStream.h"
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/physics/rHkRBInfoList.h"
+#include "game/flow/script/resource/rCommonEffect.h"
+#include "game/view/effect/sNoxEffect.h"
 #include "game/object/uOm08ac_Fence.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/formats/MotionWriter.h"
@@ -12,6 +14,7 @@
 #include "tools/physics/PhysFixtures.h"
 #include "tools/sound/DemoSounds.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageWeaponEffects.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -53,6 +56,11 @@ bool writeFallingFenceFiles(const std::string& root) {
   if (!writeRowFiles(root, fence, {motions, [] { return physfixtures::fencePanel().write(); }})) return false;
   if (!ArcWriter::writeFile(resourceFile(root, rHkRBInfoList::DTI, unitRowPath(fence, rHkRBInfoList::DTI)),
                             fenceBodyInfo()))
+    return false;
+  // Its hit set: the wooden splinters of the doors' panels, after the rows'
+  // empty effect file.
+  if (!writeResourceFile(root, rCommonEffect::DTI, unitRowPath(fence, rCommonEffect::DTI),
+                         commonEffects({{sNoxEffect::kHitSet, kDoorSplinterList}})))
     return false;
   const demoSounds::SetFiles sounds = demoSounds::fenceSetFiles();
   return ArcWriter::writeFile(nativeFile(root, demoSounds::kFenceSet, "spc"), sounds.package) &&

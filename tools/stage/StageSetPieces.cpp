@@ -13,6 +13,7 @@
 #include "tools/stage/StageBoat.h"
 #include "tools/stage/StageBoulderSlope.h"
 #include "tools/stage/StageFallingFence.h"
+#include "tools/stage/StageShaftPieces.h"
 #include "tools/stage/StageJeep.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageMovingFloor.h"
@@ -37,6 +38,7 @@ const std::vector<SetPiece>& setPieces() {
       {kTramStage, kTramGroup, {std::begin(kTramRows), std::end(kTramRows)}, &writeTramFiles},
       {kBoulderStage, kBoulderGroup, {}, &writeBoulderSlopeFiles},
       {kFenceStage, kFenceGroup, {std::begin(kFenceRows), std::end(kFenceRows)}, &writeFallingFenceFiles},
+      {kShaftStage, kShaftGroup, {std::begin(kShaftRows), std::end(kShaftRows)}, &writeShaftPiecesFiles},
       {kLaserTrapStage, kLaserTrapGroup, {std::begin(kLaserTrapRows), std::end(kLaserTrapRows)}, &writeLaserTrapFiles,
        &laserTrapRecord},
       {kRiseLiftStage, kRiseLiftGroup, {std::begin(kRiseLiftRows), std::end(kRiseLiftRows)}, &writeRiseLiftFiles},

@@ -964,7 +964,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, kFloorAttr, &surfaceGround)));
   add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, 0, &surfaceGround)));
   add(kStagePhysics, "rHkCollision",
-      physfixtures::statics(courtyard::collisionMesh(stage, 0, &surfaceGround)).write());
+      physfixtures::statics(courtyard::collisionMesh(stage, 0, &surfaceGround, false)).write());
   add(kNavMesh, "rNavigationMesh", navigationMesh(stage));
   add(kWayPoints, "rAIWayPoint", wayPoints(stage));
   add(kMotionList, "rMotionList", stage == kJeepStage ? jeepStageMotionList() : stageMotionListFile());

@@ -19,9 +19,14 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/flow/stage/aStageBase.h"
+#include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sTransition.h"
 #include "game/object/uOm0026.h"
 #include "game/object/uOm08ac_Fence.h"
+#include "game/object/uOm08be.h"
+#include "game/object/uOm0941.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "tests/app/PlacedObjectFinder.h"
@@ -30,6 +35,7 @@
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageBoulderSlope.h"
 #include "tools/stage/StageFallingFence.h"
+#include "tools/stage/StageShaftPieces.h"
 
 namespace {
 
@@ -128,7 +134,7 @@ TEST_F(PhysicsPiecesGl, TheBoulderRollsDownTheSlopeAndBurstsPastTheEndLine) {
   EXPECT_GT(changeAt(burst, gone, broke), 15.0) << "the cloud hangs on";
 }
 
-TEST_F(PhysicsPiecesGl, StageOneHundredThreesFencesFallFlatAndGoWhenAsked) {
+TEST_F(PhysicsPiecesGl, StageOneHundredThreesFencesFallThePlatformRidesItsShaftAndARocketBreaksABarrier) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kFenceStage, 1100, &mClock));
   frames(30);
   ASSERT_FALSE(sTransition::get()->isFading());
@@ -185,6 +191,108 @@ TEST_F(PhysicsPiecesGl, StageOneHundredThreesFencesFallFlatAndGoWhenAsked) {
   ASSERT_FALSE(gone.empty());
   for (const ZeVector3& at : loose)
     EXPECT_GT(changeAt(fallen, gone, at), 20.0) << "a panel stays";
+
+  // The platform rests at the top of its shaft, flush with the upper floor,
+  // the shaft's guard off. Lowered, it stands at the foot; raised again, its
+  // deck's pixels rise from the pit to the floor while the players are
+  // stopped, the guard on for the first half of the ride.
+  aStageBase* stage = aStageBase::getCurrent();
+  ASSERT_NE(stage, nullptr);
+  auto* platform = apptest::findPlacedOfKind<uOm08be>();
+  ASSERT_NE(platform, nullptr) << "the platform is not placed";
+  EXPECT_EQ(platform->mActionNo, uOm08be::kActTop);
+  EXPECT_NEAR(platform->mPos.y, uOm08be::kTopY, 0.5f);
+  EXPECT_EQ(stage->getCollisionPartEnable(0, courtyard::kShaftGuardKey), 0) << "the guard is on at the top";
+  const ZeVector3 shaftEye(-3500.0f, -300.0f, 2969.0f), deckFoot = uOm08be::bottom();
+  // The deck's far (west) kerb where it stands at the top: from the foot,
+  // the lower floor beyond the shaft shows there.
+  const ZeVector3 deckTop = uOm08be::top() - ZeVector3(heldModels::kPlatformHalf - 8.0f, -4.0f, 0.0f);
+  // Player 0 stands on the upper floor east of the walls, so that his
+  // camera's eye has a clear line to him (the bottom rest brings him onto
+  // the deck: he walks back).
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const ZeVector3 onFloor(-3580.0f, courtyard::kShaftUpperTop, 2969.0f);
+  const auto standOnFloor = [&] {
+    player->mPos = onFloor;
+    player->mScrAdj.setMove(onFloor, true);
+    frames(5);
+  };
+  standOnFloor();
+  const std::vector<u8> atTop = captureHeld(shaftEye, deckFoot, 30, "platform_top", &mW, &mH);
+  ASSERT_FALSE(atTop.empty());
+  platform->requestAction(uOm08be::kActLower, 0);
+  ASSERT_TRUE(framesUntil(400, [&] { return platform->mActionNo == uOm08be::kActBottom; })) << "it never comes down";
+  frames(2);  // the rest's start
+  EXPECT_NEAR(platform->mPos.y, uOm08be::kBottomY, 0.5f);
+  EXPECT_NE(stage->getCollisionPartEnable(0, courtyard::kShaftGuardKey), 0) << "the guard is off at the foot";
+  standOnFloor();
+  const std::vector<u8> atFoot = captureHeld(shaftEye, deckFoot, 30, "platform_bottom", &mW, &mH);
+  ASSERT_FALSE(atFoot.empty());
+  EXPECT_GT(changeAt(atTop, atFoot, deckTop), 20.0) << "the deck does not leave the floor's level";
+  platform->requestAction(uOm08be::kActRaise, 0);
+  cNoxMainState* nox = cNoxMainState::get();
+  EXPECT_TRUE(framesUntil(10, [&] {
+    return (nox->getStopFlag(uOm08be::kStopKind) & uOm08be::kStopFlags) == uOm08be::kStopFlags;
+  })) << "the players are not stopped as it rises";
+  EXPECT_EQ(platform->mActionNo, uOm08be::kActRaise);
+  ASSERT_TRUE(framesUntil(400, [&] { return platform->mPos.y > 0.5f * (uOm08be::kBottomY + uOm08be::kTopY) + 20.0f; }));
+  EXPECT_EQ(stage->getCollisionPartEnable(0, courtyard::kShaftGuardKey), 0) << "the guard stays on past half way";
+  // Meanwhile every view shows player 0's list camera over the shaft.
+  EXPECT_TRUE(player->getCameraCtrl()->mbListCameraActive) << "no list camera shows the ride";
+  frames(2);
+  const std::vector<u8> ride = demogl::capturePresented("platform_ride_camera", &mW, &mH);
+  ASSERT_FALSE(ride.empty());
+  ASSERT_TRUE(framesUntil(400, [&] { return platform->mActionNo == uOm08be::kActTop; })) << "the ride never ends";
+  EXPECT_EQ(nox->getStopFlag(uOm08be::kStopKind) & uOm08be::kStopFlags, 0u) << "the players stay stopped";
+  const std::vector<u8> raised = captureHeld(shaftEye, deckFoot, 30, "platform_raised", &mW, &mH);
+  ASSERT_FALSE(raised.empty());
+  EXPECT_GT(changeAt(atFoot, raised, deckTop), 20.0) << "the deck's pixels do not rise";
+
+  // The barriers across the upper floor: made breakable with their keys
+  // (as the stage script would), each holds its part of the stage's
+  // collision; a rocket fired at the first bursts it and opens its part,
+  // the second stands.
+  std::vector<uOm0941*> barriers;
+  for (s16 setNo : stagetool::kShaftBarrierSetNo) {
+    uNoxModel* unit = sObjModel::get()->findBySetNo(u8(stagetool::kShaftGroup), setNo);
+    barriers.push_back(unit ? unit->castTo<uOm0941>() : nullptr);
+    ASSERT_NE(barriers.back(), nullptr) << "no barrier at set " << setNo;
+  }
+  for (u32 n = 0; n < 2; ++n) {
+    barriers[n]->mbBreakable = 1;
+    barriers[n]->mKeyA = s32(courtyard::kShaftBarrierKeys[n]);
+    EXPECT_NE(stage->getCollisionPartEnable(0, courtyard::kShaftBarrierKeys[n]), 0);
+  }
+  const ZeVector3 wallEye(-2600.0f, -450.0f, 2969.0f), wallAt(courtyard::kShaftBarrierX, -660.0f, 2969.0f);
+  const ZeVector3 first(courtyard::kShaftBarrierX, -660.0f, courtyard::kShaftBarrierZ[0]);
+  const ZeVector3 second(courtyard::kShaftBarrierX, -660.0f, courtyard::kShaftBarrierZ[1]);
+  const std::vector<u8> standingWalls = captureHeld(wallEye, wallAt, 30, "barriers_standing", &mW, &mH);
+  ASSERT_FALSE(standingWalls.empty());
+  // The rocket's blast as its explosion hands it over (the case stands in
+  // for the shell, whose files the demo tree has not): the hit record of a
+  // shell 324 with the blast flag, fired by player 0.
+  DmgInfo* record = barriers[0]->mHit.getDmgInfo();
+  ASSERT_NE(record, nullptr);
+  record->Flag = true;
+  record->mAttackerKindId = u32(uOm0941::kItemKind) << 24 | uOm0941::kShellIds[0] << 8;
+  record->Attribute1 = uOm0941::kBlastFlag;
+  record->DmgPoint = 1000;
+  record->MutekiTimer = 0.0f;
+  record->mpAttacker = player;
+  const uOm0941* broken = barriers[0];
+  ASSERT_TRUE(framesUntil(300, [&] { return sObjModel::get()->findBySetNo(u8(stagetool::kShaftGroup), stagetool::kShaftBarrierSetNo[0]) == nullptr; }))
+      << "the rocket does not break the barrier (its action " << broken->mActionNo << ", life " << broken->mLife << ")";
+  const std::vector<u8> burst = captureHeld(wallEye, wallAt, 6, "barrier_burst", &mW, &mH);
+  ASSERT_FALSE(burst.empty());
+  EXPECT_EQ(stage->getCollisionPartEnable(0, courtyard::kShaftBarrierKeys[0]), 0) << "its part still blocks the way";
+  EXPECT_NE(stage->getCollisionPartEnable(0, courtyard::kShaftBarrierKeys[1]), 0) << "the other's part opened";
+  EXPECT_NE(sObjModel::get()->findBySetNo(u8(stagetool::kShaftGroup), stagetool::kShaftBarrierSetNo[1]), nullptr);
+  const std::vector<u8> opened = captureHeld(wallEye, wallAt, 90, "barrier_gone", &mW, &mH);
+  ASSERT_FALSE(opened.empty());
+  EXPECT_GT(changeAt(standingWalls, opened, first), 20.0) << "the first barrier stands in the picture";
+  EXPECT_GT(changeAt(opened, burst, first), 20.0) << "no burst where it broke";
+  EXPECT_LT(changeAt(standingWalls, opened, second), 10.0) << "the second barrier's picture changed";
 }
 
 }  // namespace

@@ -80,6 +80,9 @@ TEST_F(Platform, ItRisesWithThePlayersStoppedAndEndsOnItsTotalWithoutACamera) {
   p->stepAction();
   EXPECT_NE(cNoxMainState::get()->getStatusFlag() & uOm08be::kStatusRising, 0u);
   EXPECT_EQ(cNoxMainState::get()->getStopFlag(uOm08be::kStopKind) & uOm08be::kStopFlags, uOm08be::kStopFlags);
+  // The stop's suspend bit is among its flags: the platform is exempt from
+  // it, or the ride would freeze itself.
+  EXPECT_EQ(p->mExemptFlags, uPawn::kExemptSuspend | uPawn::kExemptHide);
   for (u32 i = 1; i < 20; ++i) p->stepAction();
   expectNearVector(p->mPos, uOm08be::top());
   u32 frames = 20;
@@ -92,6 +95,7 @@ TEST_F(Platform, ItRisesWithThePlayersStoppedAndEndsOnItsTotalWithoutACamera) {
   p->stepAction();
   EXPECT_EQ(cNoxMainState::get()->getStatusFlag() & uOm08be::kStatusRising, 0u);
   EXPECT_EQ(cNoxMainState::get()->getStopFlag(uOm08be::kStopKind) & uOm08be::kStopFlags, 0u);
+  EXPECT_EQ(p->mExemptFlags, 0u);
   expectNearVector(p->mPos, uOm08be::top());
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "game/ai/resource/rNavigationMesh.h"
+#include "geometry/collision/rCollision.h"
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/model/SceneVertex.h"
 #include "tools/stage/Courtyard.h"
@@ -73,6 +74,43 @@ TEST(Courtyard, CollisionHoldsAPlayerWhereThePiecesStand) {
     ASSERT_TRUE(y.has_value()) << c.mWhere;
     EXPECT_NEAR(*y, c.mHeight, 0.5f) << c.mWhere;
   }
+}
+
+// Stage 103's shaft: its floors hold a player round the platform's
+// footprint, and its keyed parts (the guard, the walls, the barriers) are
+// parts of their own with their keys in the players' and the effects'
+// meshes, none in the physics world's statics; other stages have none.
+TEST(Courtyard, StageOneHundredThreesShaftFloorsAndItsKeyedParts) {
+  using namespace courtyard;
+  const SbcBuilder::Mesh mesh = collisionMesh(kShaftStage, stagetool::kFloorAttr);
+  const struct {
+    const char* mWhere;
+    f32 mX, mZ, mHeight;
+  } cases[] = {
+      {"the lower floor west of the shaft", -4800, 2969, kShaftLowerTop},
+      {"the upper floor east of the shaft", -3600, 2969, kShaftUpperTop},
+      {"the pit under the platform", -4265, 2969, kShaftPitTop},
+  };
+  for (const auto& c : cases) {
+    const std::optional<f32> y = groundBelow(mesh.mParts[0], c.mX, c.mHeight + 1.0f, c.mZ);
+    ASSERT_TRUE(y.has_value()) << c.mWhere;
+    EXPECT_NEAR(*y, c.mHeight, 0.5f) << c.mWhere;
+  }
+  std::vector<u32> keys;
+  for (size_t n = 1; n < mesh.mParts.size(); ++n) {
+    keys.push_back(mesh.mParts[n].mKey);
+    EXPECT_FALSE(mesh.mParts[n].mTriangles.empty());
+  }
+  const std::vector<u32> expected = {kShaftGuardKey,       kShaftGuardKey,       kShaftGuardKey,
+                                     kShaftGuardKey,       kShaftWallKeys[0],    kShaftWallKeys[1],
+                                     kShaftBarrierKeys[0], kShaftBarrierKeys[1]};
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(mesh.mParts[0].mKey, 0u);
+  rCollision loaded;
+  ASSERT_TRUE(SbcBuilder::buildInto(mesh, loaded)) << "the keyed mesh does not build";
+  EXPECT_EQ(loaded.getPartsNum(), u32(mesh.mParts.size()));
+  EXPECT_EQ(collisionMesh(kShaftStage, 0, nullptr, false).mParts.size(), 1u);
+  EXPECT_EQ(collisionMesh(stagetool::kStageNo, 0).mParts.size(), 1u);
 }
 
 TEST(Courtyard, EveryFaceLooksOutOfItsPieceAndTheSkyLooksIn) {

@@ -57,6 +57,7 @@ void expectSphereOrGateCapsule(const std::string& path, bool objAdj, s32 shape, 
   } else if (path == "pawn\\om\\om1103\\soft\\om1103" || path == "pawn\\om\\om1315\\soft\\om1315" ||
              path == "pawn\\om\\om08e8\\soft\\om08e8" ||
              path == "pawn\\om\\om08ac\\soft\\om08ac" || path == "pawn\\om\\om1306\\soft\\om1306" ||
+             path == "pawn\\om\\om08be\\soft\\om08be" || path == "pawn\\om\\om0941\\soft\\om0941" ||
              (objAdj && (path == "pawn\\om\\om0893\\soft\\om0893" || path == "pawn\\om\\om1000\\soft\\om1000" ||
                          path == "pawn\\om\\om08b1\\soft\\om08b1" || path == "pawn\\om\\om091e\\soft\\om091e")) ||
              (!objAdj && (path == "pawn\\om\\om002a\\soft\\om002a" || isLaserPiece(path)))) {

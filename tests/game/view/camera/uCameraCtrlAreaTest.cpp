@@ -9,6 +9,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAHCamera.h"
 #include "game/flow/system/sFps.h"
+#include "game/object/uOm08be.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "game/view/pad/sNoxPad.h"
 #include "core/io/ZeMemoryStream.h"
@@ -290,6 +291,9 @@ TEST_F(AreaCameras, TheStageListPutsTheWallSetAndTheCornerSweepWhereThePlayerWal
   EXPECT_EQ(list->getInfo(stagetool::kAreaCameraCorner)->getSequenceNum(), stagetool::kCornerKeyNum);
   EXPECT_EQ(list->getInfo(stagetool::kAreaCameraCorner)->Inter, 0.0f);
   EXPECT_EQ(list->getArea(stagetool::kAreaCameraScript)->Attr, uCameraCtrl::kAttrNoSearch);
+  // Stage 103's platform starts the shaft's entry by its number.
+  static_assert(uOm08be::kListCamera == s32(stagetool::kAreaCameraShaft));
+  EXPECT_EQ(list->getArea(stagetool::kAreaCameraShaft)->Attr, uCameraCtrl::kAttrNoSearch);
   uCameraCtrl::setStageCameraList(list);
   list->release();
   struct Walk {
