@@ -491,6 +491,7 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
     }
   };
   for (const Piece& p : level(stage)) addFaces(mesh.mParts[0], p, ground ? ground(p.mSurface) : 0);
+  if (stage == kTramStage) mesh.mParts[0].mKey = kTramLevelKey;
   if (!keyed) return mesh;
   for (const KeyedPart& k : keyedParts(stage)) {
     SbcBuilder::Part part;
@@ -500,12 +501,10 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
     mesh.mParts.push_back(std::move(part));
   }
   if (stage == kTramStage) {
-    part.mKey = kTramLevelKey;
+    // The car's body in the car's frame, the part the tram places at itself.
     SbcBuilder::Part car;
     const f32 w = heldModels::kTramHalfWidth, l = heldModels::kTramHalfLength;
-    const Piece body = box("tram_car", kMetal, -w, 0, -l, w, heldModels::kTramRoof, l);
-    for (const Face& f : solidFaces(body))
-      car.addQuad(at(f.mCorner[0]), at(f.mCorner[1]), at(f.mCorner[2]), at(f.mCorner[3]), attr, 0);
+    addFaces(car, box("tram_car", kMetal, -w, 0, -l, w, heldModels::kTramRoof, l), 0);
     mesh.mParts.push_back(std::move(car));
   }
   return mesh;
