@@ -1617,6 +1617,7 @@ TEST_F(Greyward5Flow, StageOneHundredsEmbersWispAndLeavesDrawAsRibbonsAndQuads) 
     ASSERT_NE(units[i]->getSetData(), nullptr) << row.mName;
     EXPECT_STREQ(units[i]->getSetData()->getPath(), row.mSetData);
     EXPECT_EQ(units[i]->mControl & uEffectEdit::kFailMask, 0u) << row.mName;
+    EXPECT_EQ(units[i]->getSetData()->getLinks().mMissing, 0u) << row.mName << ": its animation or sheet";
     ASSERT_EQ(units[i]->mElementNum, 1u) << row.mName;
   }
   uEffectEdit& embers = *units[0];

@@ -668,7 +668,7 @@ SetData fallingLeaves() {
   b.u8At(172, 4), b.u8At(173, 5), b.u8At(174, 0);
   b.u8At(178, 1);  // blown along with the breeze
   b.pair(272, 0, 1), b.pair(274, 0, 0);  // one of the two leaves
-  b.u8At(276, 0x2);                      // mirrored at random
+  b.u8At(276, 0x4);                      // mirrored in u at random
   b.u32At(160, 0xFFFFFFFFu), b.u32At(164, 0xFFE8E0D0u);
   b.f32At(256, 1.0f / 128.0f), b.f32At(260, 1.0f / 64.0f);
   b.spread(288, 14.0f, 3.0f), b.spread(296, 14.0f, 3.0f);

@@ -82,12 +82,14 @@ void addBrazierEntries(std::vector<Entry>* out) {
   const effectkit::Strip rim = effectkit::rimStrip(heldModels::kBrazierRimRadius, heldModels::kBrazierRimHeight);
   out->push_back({kRimStrip, "rEffectStrip", effectkit::buildStrip(rim)});
   out->push_back({kEmberAnim, "rEffectAnim", effectkit::emberAnim()});
+  // What the sets name comes before them in the archive, as the brazier's
+  // sheets come before its list: a set links what is already loaded.
+  out->push_back({kLeafAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::leafAnimation())});
+  out->push_back({kLeafSheet, "rTexture", art::rgbaTexture(art::leafSheet())});
   const effectkit::SetData sets[] = {effectkit::emberTrails(), effectkit::wispChain(), effectkit::fallingLeaves()};
   static_assert(std::size(sets) == std::size(kStageSetUnits));
   for (u32 i = 0; i < std::size(sets); ++i)
     out->push_back({kStageSetUnits[i].mSetData, "rEffectSetData", effectkit::buildSetData(sets[i])});
-  out->push_back({kLeafAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::leafAnimation())});
-  out->push_back({kLeafSheet, "rTexture", art::rgbaTexture(art::leafSheet())});
 }
 
 void addEffect2DUnits(SdlWriter& w) {

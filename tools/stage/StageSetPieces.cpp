@@ -48,7 +48,7 @@ const std::vector<SetPiece>& setPieces() {
       {kMovingFloorStage, kMovingFloorGroup, {std::begin(kMovingFloorRows), std::end(kMovingFloorRows)},
        &writeMovingFloorFiles},
       {kBoatStage, kBoatGroup, {std::begin(kBoatRows), std::end(kBoatRows)}, &writeBoatFiles},
-      // Its files are stage 109's jeep's: written once, by the row above.
+      // Its files are stage 109's jeep's, written by that row.
       {kJeepParkedStage, kJeepGroup, {std::begin(kJeepParkedRows), std::end(kJeepParkedRows)}, nullptr},
   };
   return pieces;

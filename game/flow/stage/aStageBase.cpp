@@ -482,4 +482,8 @@ void aStageBase::releaseResources() {
   mFixedFsm.clear();
   mFsmList.clear();
   for (cResource*& archive : mpArchive) archive = nullptr;
+  // The placed objects' layouts are the stage's too: a stage that brings
+  // none must not keep the last one's, whose lots none of its objects stand
+  // in (each would be left out of every view).
+  if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().clear();
 }
