@@ -244,6 +244,10 @@ bool aStageBase::loadSetup() {
     // table is built from the lists handed over below.
     if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().setStageMoveKeys(getPlacementOrder());
     if (!sys || sys->mMenuReturn != kMenuReturnExtras) {
+      // The placed objects' layouts are the stage's: a stage that hands over
+      // none must not keep the last one's, whose lots none of its objects
+      // stand in (each would be left out of every view).
+      if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().clear();
       for (cResource* archive : mpArchive) dispatchResources(archive);
       // Linking follows whether the stage handed over an "lnk".
       if (sLightLinker* linker = sLightLinker::get()) linker->loadEnvCubeTextures();
@@ -482,8 +486,4 @@ void aStageBase::releaseResources() {
   mFixedFsm.clear();
   mFsmList.clear();
   for (cResource*& archive : mpArchive) archive = nullptr;
-  // The placed objects' layouts are the stage's too: a stage that brings
-  // none must not keep the last one's, whose lots none of its objects stand
-  // in (each would be left out of every view).
-  if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().clear();
 }
