@@ -3,6 +3,7 @@
 #include "game/flow/stage/aStageBase.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/app/sApp.h"
 #include "core/app/sMain.h"
@@ -244,11 +245,17 @@ bool aStageBase::loadSetup() {
     // table is built from the lists handed over below.
     if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().setStageMoveKeys(getPlacementOrder());
     if (!sys || sys->mMenuReturn != kMenuReturnExtras) {
-      // The placed objects' layouts are the stage's: a stage that hands over
-      // none must not keep the last one's, whose lots none of its objects
-      // stand in (each would be left out of every view).
-      if (sObjModel* objects = sObjModel::get()) objects->getLotSelector().clear();
       for (cResource* archive : mpArchive) dispatchResources(archive);
+      // The placed objects' layouts are the stage's: a stage that hands over
+      // none must not keep another stage's, whose lots none of its objects
+      // stand in (each would be left out of every view).
+      if (sObjModel* objects = sObjModel::get()) {
+        sObjModel::LotSelector& lots = objects->getLotSelector();
+        const cResource* lot = lots.getLotSelectorResource();
+        char folder[24];
+        std::snprintf(folder, sizeof folder, "stage\\s%03d\\", getStageNo());
+        if (lot && lot->getPath() && std::strncmp(lot->getPath(), folder, std::strlen(folder)) != 0) lots.clear();
+      }
       // Linking follows whether the stage handed over an "lnk".
       if (sLightLinker* linker = sLightLinker::get()) linker->loadEnvCubeTextures();
       buildSchedulerUnits();
