@@ -114,8 +114,7 @@ void uEffectEdit::buildPath(ElementWork* e, const u8* block, PathRecord* path, Z
   path->mCount = u16(n);
   path->mFlags = elementPath ? PathRecord::kTwoSets : 0;
   const f32 segments = n > 1 ? f32(n - 1) : 0.0f;
-  const f32 stepDraw =
-      field<f32>(block, pointtrails::kStepAt) + field<f32>(block, pointtrails::kStepAt + 4) * randomSigned();
+  // The step pair is drawn only without a step key: the key takes its place.
   const u8* key = elementPath ? nullptr : getKeyRecord(*e, pointtrails::kStepKeySlot);
   if (key) {
     path->mStepRandom = randomUnit();
@@ -124,6 +123,8 @@ void uEffectEdit::buildPath(ElementWork* e, const u8* block, PathRecord* path, Z
     path->mStep = segments > 0 ? value / segments : 0.0f;
     if (!h.mSpawnOnly) path->mFlags |= PathRecord::kStepKey;
   } else {
+    const f32 stepDraw =
+        field<f32>(block, pointtrails::kStepAt) + field<f32>(block, pointtrails::kStepAt + 4) * randomSigned();
     path->mStep = segments > 0 ? stepDraw / segments : 0.0f;
   }
   path->mDamping = field<f32>(block, pointtrails::kDampingAt) +
