@@ -57,8 +57,8 @@ void writeAttrs(DrawVertex* out, u32 count, u32 n, const ChainValues& v, Gradien
   if (count == 0) return;
   const u32 last = count - 1;
   const s16 scalar = s16(s32(v.scalar * 256.0f));
-  const u32 colourSplit = count == n ? colour.split : effectdraw::runKnee(colour.split, count, n);
-  const u32 widthSplit = !width ? 0 : count == n ? width->split : effectdraw::runKnee(width->split, count, n);
+  const u32 colourSplit = effectdraw::runKnee(colour.split, count, n);
+  const u32 widthSplit = width ? effectdraw::runKnee(width->split, count, n) : 0;
   for (u32 i = 0; i < count; ++i) {
     out[i].mScalar = scalar;
     u32 c = v.colour[0];
