@@ -370,6 +370,8 @@ public:
   // unit gives every claim back (and marks its particles, which die at
   // their next step). A slot byte (192) other than 0 keeps type 11 apart.
   void releaseRadialBlur();
+  // A claim's parameters from the element record: its priority (196).
+  static sEffect::RadialBlurParams radialBlurParams(const u8* param);
   void releaseRadialBlurElement(ElementWork* element);
   void updateRadialBlurElement(ElementWork* element);
   void updateLightElement(ElementWork* element);

@@ -529,10 +529,8 @@ void uEffectEdit::initSystemSlot(ElementWork* e, Particle* p, f32 f) {
     p->mAlive = 0;
     return;
   }
-  sEffect::RadialBlurParams params;
-  params.mPriority = field<u16>(r, 196);
   effects->setRadialBlurParams(this, first, second, ZeVector3(p->mPos[0][0], p->mPos[0][1], p->mPos[0][2]), f,
-                               params);
+                               radialBlurParams(r));
   both(b.mLife, f);
 }
 

@@ -20,15 +20,15 @@ ZeVector3 mixPos(const Particle& p, u32 last, u32 now, f32 t) {
   return ZeVector3(mix(p.mPos[last][0], p.mPos[now][0], t), mix(p.mPos[last][1], p.mPos[now][1], t),
                    mix(p.mPos[last][2], p.mPos[now][2], t));
 }
-// The claim's parameters from the element record: its priority.
-sEffect::RadialBlurParams blurParams(const u8* r) {
+constexpr u32 kParamSlotByte = 192;
+
+}  // namespace lightblur
+
+sEffect::RadialBlurParams uEffectEdit::radialBlurParams(const u8* r) {
   sEffect::RadialBlurParams params;
   params.mPriority = field<u16>(r, 196);
   return params;
 }
-constexpr u32 kParamSlotByte = 192;
-
-}  // namespace lightblur
 
 void uEffectEdit::releaseRadialBlur() {
   for (u32 i = 0; i < mElementNum; ++i) {
@@ -53,7 +53,7 @@ void uEffectEdit::updateRadialBlurElement(ElementWork* e) {
   if (!e->mpParam || e->mpParam[lightblur::kParamSlotByte] || !e->mpLiveFirst) return;
   sEffect* effects = sEffect::get();
   if (!effects) return;
-  const sEffect::RadialBlurParams params = lightblur::blurParams(e->mpParam);
+  const sEffect::RadialBlurParams params = radialBlurParams(e->mpParam);
   const f32 t = mTimeInterpolationRate;
   for (Particle* p = e->mpLiveFirst; p; p = p->mpNext) {
     const auto& b = *p->block<effectset::SystemSlotBody>(effectset::kBodyAt);
