@@ -9,6 +9,7 @@
 
 #include "effect/set/uEffectEdit.h"
 #include "tests/effect/set/ParticlePool.h"
+#include "tools/effect/EffectKit.h"
 
 namespace {
 
@@ -177,6 +178,38 @@ TEST(PathChain, AStraightChainIsBuiltAlongItsDirectionAndFollowsItsHead) {
   EXPECT_NEAR(std::sqrt(tail.lengthSq()), 3.0f, 1e-4f);
   std::memcpy(&path, reinterpret_cast<u8*>(f.block()) + 32u * 4, sizeof path);
   EXPECT_FLOAT_EQ(path.mPrevHead[0], 11.0f);
+}
+
+TEST(PathChain, AStepKeyTakesThePlaceOfTheStepPairAndStepsTheLengthUnlessDrawnAtBirthOnly) {
+  // The step track: 12 at frame 0, 24 at frame 10, over 3 segments.
+  for (u8 spawnOnly : {0, 1}) {
+    effectkit::TrackHead head;
+    head.spawnOnly = spawnOnly;
+    const std::vector<u8> table = effectkit::buildKeyTable(
+        17, {{16, effectkit::buildKeyTrack(head, {{0, effectkit::keyF32(12.0f, 0.0f)},
+                                                  {10, effectkit::keyF32(24.0f, 0.0f)}})}});
+    TrailFixture f(effectset::kPathChain, 4, 0);
+    f.e.mpKeyTableA = table.data();
+    f.e.mKeyGood = 1u << 16;
+    putPathField<f32>(f.param, uEffectEdit::kParamPathBlock + 0, 99.0f);  // the step pair, not read
+    putPathField<f32>(f.param, uEffectEdit::kParamPathBlock + 8, 1.0f);
+    const u32 before = f.e.mRandomCounter;
+    f.unit.initPointBlock(&f.e, f.p, 0, nullptr);
+    // The key's one draw in place of the pair's: still seven words.
+    EXPECT_EQ(f.e.mRandomCounter - before, 7u) << int(spawnOnly);
+    PathRecord path;
+    std::memcpy(&path, reinterpret_cast<u8*>(f.block()) + 32u * 4, sizeof path);
+    EXPECT_FLOAT_EQ(path.mStep, 4.0f) << int(spawnOnly);
+    EXPECT_EQ(path.mFlags & PathRecord::kStepKey, spawnOnly ? 0u : u32(PathRecord::kStepKey));
+
+    // Ten frames on, a stepped length follows the key; one drawn at birth
+    // keeps its first step.
+    f.p->mAge = 10;
+    f.step({0, 0, 0});
+    f.unit.updatePointBlock(&f.e, f.p, 0);
+    std::memcpy(&path, reinterpret_cast<u8*>(f.block()) + 32u * 4, sizeof path);
+    EXPECT_FLOAT_EQ(path.mStep, spawnOnly ? 4.0f : 8.0f);
+  }
 }
 
 TEST(PathChain, ACurvedChainTurnsFromItsFirstDirectionToItsSecond) {
