@@ -153,14 +153,17 @@ struct World {
     const f32 turn = kDt * uOm1316::kSpinRate;
     for (RefRotor& r : mRefRotors) {
       r.mAngle += turn;
+      // As ours: the turn made once for both joints, each keeping its
+      // place, and the angle re-read once.
+      const glm::mat4 turned = glm::eulerAngleY(r.mAngle);
       for (glm::mat4& joint : r.mJoint) {
         const glm::vec4 at = joint[3];
-        joint = glm::eulerAngleY(r.mAngle);
+        joint = turned;
         joint[3] = at;
-        f32 z = 0, x = 0, y = 0;
-        glm::extractEulerAngleZXY(joint, z, x, y);
-        r.mAngle = y;
       }
+      f32 z = 0, x = 0, y = 0;
+      glm::extractEulerAngleZXY(turned, z, x, y);
+      r.mAngle = y;
     }
   }
 
