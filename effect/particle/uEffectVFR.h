@@ -1129,10 +1129,21 @@ public:
 
   // ---- The kind-specific step (particle/uEffectVFRKinds.cpp): once a frame,
   // after the follow pass, the groups in view run their particle type's
-  // step on what the particles drive. Types 9 (radial blur), 10 (lights)
-  // and 18 (decals) have none here yet.
+  // step on what the particles drive. Type 18 (decals) has none here yet.
   static constexpr u16 kGroupInView = 0x4;
   void stepKinds();
+  // Type 9: one request a particle posted to the effect system's radial
+  // blur filter (none while the block's byte 64 is set; a full table drops
+  // it). The samples are thinned by the filter volume: halved below 2, a
+  // quarter at 0, never under the filter's least.
+  void stepRadialBlur(Group& group);
+  static u32 thinBlurSamples(u32 samples, u32 filterVolume);
+  // Type 10: each particle's light takes its attribute and group words,
+  // the interpolated colour times alpha and value, place and ranges (a
+  // spot its cone and the code's axis turned by the particle's matrix), and
+  // the culling of the unit's group round the emitter; a light that ended
+  // elsewhere is let go.
+  void stepSynchroLights(Group& group);
   // Type 15: the trail's head points set to the interpolated edges; in a
   // following group run more than one step a frame, the points this
   // frame's steps laid down move with the head.

@@ -8,6 +8,7 @@
 // and cones, the light killed with its particle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -489,6 +490,79 @@ TEST(EffectLightUpdate, SpotConesStayWithinHalfATurnAndADirectionCurveKeepsItsKe
   EXPECT_EQ(s.mConeB[p.mKeySelect], 0.0f);
 }
 
+
+// The kind step: what each light takes of its particle between the keys.
+TEST(EffectLightKindStep, TheLightTakesTheInterpolatedColourPlaceAndRangesAndTheUnitsCulling) {
+  LightRig f;
+  std::vector<u8>& r = f.mRig.mMoveRecord;
+  putAt<u32>(r, kAttr, 0x08);  // per pixel
+  putAt<u32>(r, kGroup, 0x55);
+  Light& p = f.bear();
+  auto* light = p.mLight.get()->castTo<uSynchroPointLight>();
+  ASSERT_NE(light, nullptr);
+  p.mKeySelect = 1;
+  p.mColour[0] = p.mColour[1] = 0xC0FF8000u;
+  p.mValueKey[0] = 0.0f, p.mValueKey[1] = 1.0f;  // 0.5 halfway
+  p.mPos[0] = ZeVector3(0, 0, 0), p.mPos[1] = ZeVector3(10, 20, 30);
+  p.mRangeAKey[0] = 100.0f, p.mRangeAKey[1] = 200.0f;
+  p.mRangeBKey[0] = 300.0f, p.mRangeBKey[1] = 500.0f;
+  f.mRig.mGroup.mMatrix.m[3] = ZeVector4(7, 8, 9, 1);
+  f.mRig.mUnit.mTimeInterpolationRate = 0.5f;
+  f.mRig.mUnit.stepSynchroLights(f.mRig.mGroup);
+  EXPECT_EQ(light->getAttr(), 0x48u);
+  EXPECT_EQ(light->mGroup, 0x55u);
+  EXPECT_NEAR(light->mColor.x, 0.37647f, 1e-5f);
+  EXPECT_NEAR(light->mColor.y, 0.18897f, 1e-5f);
+  EXPECT_EQ(light->mColor.z, 0.0f);
+  EXPECT_EQ(light->mPos, ZeVector3(5, 10, 15));
+  EXPECT_EQ(light->mStart, 150.0f);
+  EXPECT_EQ(light->mEnd, 400.0f);
+  EXPECT_EQ(light->mLink.mDistanceCull, 0u) << "culling group 8: none";
+
+  // A culling group: the group's distance round the emitter; a light
+  // without a kind loses its per-pixel bit.
+  f.mRig.mUnit.setCullingGroup(3);
+  light->mLightKind = uLight::kKindNone;
+  f.mRig.mUnit.stepSynchroLights(f.mRig.mGroup);
+  EXPECT_EQ(light->getAttr(), 0x40u);
+  EXPECT_EQ(light->mLink.mDistanceCull, 1u);
+  EXPECT_EQ(light->mLink.mCullRangeSq, f.mEffects.mCullDist[3].mSquare);
+  EXPECT_EQ(light->mLink.mPos, ZeVector3(7, 8, 9));
+
+  // A light killed elsewhere is let go and no longer written.
+  light->kill();
+  light->mStart = -1.0f;
+  f.mRig.mUnit.stepSynchroLights(f.mRig.mGroup);
+  EXPECT_FALSE(p.mLight);
+  EXPECT_EQ(light->mStart, -1.0f);
+}
+
+TEST(EffectLightKindStep, ASpotTakesItsConesAndTheCodesAxisTurnedByTheParticlesMatrix) {
+  LightRig f(true);
+  std::vector<u8>& r = f.mRig.mMoveRecord;
+  // Axis code 4 (+Z), no facing turn.
+  putAt<u32>(r, 124, 4u | (6u << 8));
+  Light& p = f.bear();
+  auto* light = p.mLight.get()->castTo<uSynchroSpotLight>();
+  ASSERT_NE(light, nullptr);
+  Spot& part = f.spot(p);
+  p.mKeySelect = 1;
+  p.mSize[0] = p.mSize[1] = 1.0f;
+  part.mConeA[0] = 20.0f, part.mConeA[1] = 40.0f;
+  part.mConeB[0] = 4.0f, part.mConeB[1] = 8.0f;
+  // A quarter turn about Y in both keys.
+  for (auto& a : part.mAngles) a[0] = 0.0f, a[1] = 1.5707964f, a[2] = 0.0f;
+  f.mRig.mUnit.mTimeInterpolationRate = 0.5f;
+  light->mRTMode = true;
+  f.mRig.mUnit.stepSynchroLights(f.mRig.mGroup);
+  EXPECT_EQ(light->mCone, 30.0f);
+  EXPECT_EQ(light->mSpread, 6.0f);
+  EXPECT_FALSE(light->mRTMode) << "the axis, not the angles";
+  EXPECT_NEAR(std::fabs(light->mDir.x), 1.0f, 1e-5f) << "+Z turned onto the X axis";
+  EXPECT_NEAR(light->mDir.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(light->mDir.z, 0.0f, 1e-5f);
+}
+
 }  // namespace effectlighttest
 
 namespace effectshapetest {
@@ -902,6 +976,103 @@ TEST(EffectRadialBlurUpdate, ValuesAccumulatePerKeyCFollowsTheFadeAndTheColourFa
   ASSERT_TRUE(f.step(p));
   EXPECT_EQ(p.mBlur[1][0], 3.0f);
   EXPECT_EQ(p.mBlur[1][1], 3.0f);
+}
+
+
+TEST(EffectRadialBlurKindStep, TheFilterVolumeThinsTheSamples) {
+  const struct {
+    u32 mSamples, mVolume, mWant;
+  } cases[] = {{6, 0, 2}, {6, 1, 3}, {6, 2, 6}, {5, 0, 2}, {5, 1, 2}, {5, 2, 5}, {9, 3, 4}};
+  for (const auto& c : cases)
+    EXPECT_EQ(uEffectVFR::thinBlurSamples(c.mSamples, c.mVolume), c.mWant) << c.mSamples << " at " << c.mVolume;
+}
+
+// Type 9's request fields of the kind step.
+constexpr u32 kPriorityWord = 68, kBlurStart = 72, kXInner = 88, kYInner = 96, kBlendFactors = 104,
+              kBlendOp = 106, kSamples = 107, kThreshold = 108, kMode = 128, kScreenX = 136;
+
+TEST(EffectRadialBlurKindStep, EachParticlePostsARequestOfTheGroupsFieldsAndItsInterpolatedValues) {
+  for (const u8 mode : {1, 0}) {
+    SCOPED_TRACE(int(mode));
+    BlurRig f;
+    std::vector<u8>& r = f.mRig.mMoveRecord;
+    r[kMode] = mode;
+    r[kSamples] = 6;
+    r[kBlendOp] = 2;
+    putAt<u16>(r, kBlendFactors, 0x0A05);
+    putAt<u32>(r, kPriorityWord, 0x12345);
+    putAt<f32>(r, kBlurStart, 0.3f);
+    putAt<f32>(r, kThreshold, 0.7f);
+    const f32 screen[4] = {0.1f, 0.2f, 0.3f, 0.4f};  // x inner, x outer, y inner, y outer
+    for (u32 i = 0; i < 4; ++i) putAt<f32>(r, kXInner + 4 * i, screen[i]);
+    putAt<f32>(r, kScreenX, 0.25f);
+    putAt<f32>(r, kScreenX + 4, 0.75f);
+    f.mRig.mUnit.mUnitSerial = 77;
+    f.mRig.mUnit.mViewportSetting = 3;
+    f.mRig.mUnit.setTransView(3);
+    f.mRig.mGroup.mEntryIndex = 5;
+    Blur& a = f.bear();
+    Blur& b = f.bear();
+    for (Blur* p : {&a, &b}) {
+      p->mKeySelect = 1;
+      p->mPos[0] = ZeVector3(0, 0, 0), p->mPos[1] = ZeVector3(2, 4, 6);
+      for (u32 i = 0; i < 4; ++i) p->mBlur[0][i] = 0.0f, p->mBlur[1][i] = f32(i + 1);
+      for (u32 i = 0; i < 4; ++i) p->mColour[0][i] = 1.0f, p->mColour[1][i] = 3.0f;
+    }
+    f.mRig.mUnit.mTimeInterpolationRate = 0.5f;
+    f.mRig.mUnit.stepRadialBlur(f.mRig.mGroup);
+    uMultiRadialBlurFilter* filter = f.mEffects.getRadialBlurFilter();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filter->mRadialBlurEntry, 2u);
+    for (u32 i = 0; i < 2; ++i) {
+      const uMultiRadialBlurFilter::Request& q = filter->mpRadialBlurEntry[i];
+      EXPECT_EQ(q.mViewMask, 3u);
+      EXPECT_EQ(q.mMode, mode);
+      EXPECT_EQ(q.mSamples, 6u) << "filter volume 2 keeps them";
+      EXPECT_EQ(q.mBlendOp, 2u);
+      EXPECT_EQ(q.mSrcBlend, 0x05u);
+      EXPECT_EQ(q.mDstBlend, 0x0Au);
+      EXPECT_EQ(q.mPriority, 0x2345u);
+      EXPECT_EQ(q.mBrightThreshold, 0.7f);
+      EXPECT_EQ(q.mBlurStart, 0.3f);
+      EXPECT_EQ(q.mBlurWidth, 1.5f) << "the third blur value, halfway";
+      for (u32 c = 0; c < 4; ++c) EXPECT_EQ(q.mColor[c], 2.0f);
+      EXPECT_EQ(q.mKey[0], 77u);
+      EXPECT_EQ(q.mKey[1], 5u);
+      EXPECT_EQ(q.mSecondaryPriority, 0xFFFFFFFFu) << "no phase fade";
+      if (mode) {
+        EXPECT_EQ(q.mPos[0], 1.0f);
+        EXPECT_EQ(q.mPos[2], 3.0f);
+        EXPECT_EQ(q.mFadeNear, 0.5f);
+        EXPECT_EQ(q.mFadeFar, 1.0f);
+        EXPECT_EQ(q.mXInner, 0.0f) << "screen values only in screen mode";
+      } else {
+        EXPECT_EQ(q.mPos[0], 0.25f);
+        EXPECT_EQ(q.mPos[1], 0.75f);
+        EXPECT_EQ(q.mFadeNear, 0.0f);
+        EXPECT_EQ(q.mXInner, 0.1f);
+        EXPECT_EQ(q.mXOuter, 0.2f);
+        EXPECT_EQ(q.mYInner, 0.3f);
+        EXPECT_EQ(q.mYOuter, 0.4f);
+      }
+    }
+    EXPECT_NE(filter->mpRadialBlurEntry[0].mKey[2], filter->mpRadialBlurEntry[1].mKey[2]) << "pool indices";
+  }
+}
+
+TEST(EffectRadialBlurKindStep, Byte64PostsNothingAndAFullTableDropsTheRest) {
+  BlurRig f;
+  f.mEffects.mMRBFilterNum = 1;
+  f.bear();
+  f.bear();
+  uMultiRadialBlurFilter* filter = f.mEffects.getRadialBlurFilter();
+  ASSERT_NE(filter, nullptr);
+  f.mRig.mMoveRecord[kMovedOnly] = 1;
+  f.mRig.mUnit.stepRadialBlur(f.mRig.mGroup);
+  EXPECT_EQ(filter->mRadialBlurEntry, 0u);
+  f.mRig.mMoveRecord[kMovedOnly] = 0;
+  f.mRig.mUnit.stepRadialBlur(f.mRig.mGroup);
+  EXPECT_EQ(filter->mRadialBlurEntry, 1u) << "two particles, room for one";
 }
 
 }  // namespace effectblurtest
