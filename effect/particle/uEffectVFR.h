@@ -26,6 +26,8 @@ struct Record;
 }
 class rEffectList;
 class rEffectStrip;
+class rTexture;
+class uSynchroAdhesion;
 struct GpuParticleBatch;
 namespace EffectList {
 struct EntryResources;
@@ -1129,7 +1131,7 @@ public:
 
   // ---- The kind-specific step (particle/uEffectVFRKinds.cpp): once a frame,
   // after the follow pass, the groups in view run their particle type's
-  // step on what the particles drive. Type 18 (decals) has none here yet.
+  // step on what the particles drive.
   static constexpr u16 kGroupInView = 0x4;
   void stepKinds();
   // Type 9: one request a particle posted to the effect system's radial
@@ -1144,6 +1146,23 @@ public:
   // the culling of the unit's group round the emitter; a light that ended
   // elsewhere is let go.
   void stepSynchroLights(Group& group);
+  // Type 18: each particle's decal takes its interpolated colour, pattern
+  // cell and value; one that moved (a key written since, or it turns) is
+  // projected again onto the static stage triangles in the box before its
+  // projector: one decal over all of them, or one a triangle from where the
+  // projector's line strikes. No triangle leaves the last projection.
+  struct DecalLook {
+    u32 mColour = 0;
+    f32 mRect[4] = {0, 0, 0, 0};
+    u16 mValue = 0;
+    u8 mPattern = 0;
+  };
+  struct DecalTextures {
+    rTexture* mpTexture[3];
+  };
+  void stepDecals(Group& group);
+  void projectParticleDecal(Group& group, DecalParticle& p, uSynchroAdhesion& decal, const DecalLook& look,
+                            const DecalTextures& textures, u32 codes);
   // Type 15: the trail's head points set to the interpolated edges; in a
   // following group run more than one step a frame, the points this
   // frame's steps laid down move with the head.

@@ -1,15 +1,24 @@
 // The kind-specific step of a frame: the radial blurs of type 9 posted to
 // the effect system's filter, the lights of type 10 placed, the per-frame
-// chains of types 12-14, the trail heads of type 15 and the derived
-// classes' type 16. Each reads its particles between their two keys.
+// chains of types 12-14, the trail heads of type 15, the derived classes'
+// type 16 and the decals of type 18 projected onto the stage. Each reads its
+// particles between their two keys.
 #include <algorithm>
 #include <cstring>
 
+#include "core/app/sMain.h"
+#include "effect/draw/uEffectVFRDrawQuad.h"
 #include "effect/particle/EffectRecordBytes.h"
+#include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/system/sEffectVFR.h"
+#include "geometry/ZeGeomMath.h"
+#include "geometry/ZeGeomOBB.h"
+#include "geometry/collision/sCollisionQuery.h"
+#include "render/decal/uSynchroAdhesion.h"
 #include "render/filter/uMultiRadialBlurFilter.h"
 #include "render/light/uSynchroLight.h"
+#include "render/resource/rTexture.h"
 
 // Named, not anonymous: the library builds as one unity source.
 namespace effectkinds {
@@ -28,7 +37,45 @@ struct LightStepField {
   static constexpr u32 kMode = 68, kAttr = 112, kGroupWord = 116, kSpotCodes = 124, kEnd = 128;
 };
 
+// Type 18's block: the word copied into each decal, the projector's codes,
+// the mode (0 one decal over every triangle, else one a triangle), the third
+// texture's blend type, its byte and its float, and the box's near distance
+// and depth.
+struct DecalStepField {
+  static constexpr u32 kDecalWord = 12, kCodes = 416, kPerTriangle = 480, kBlendType = 482, kThirdByte = 483,
+                       kThirdParam = 484, kNear = 488, kDepth = 492, kEnd = 496;
+};
+// Bytes a collected triangle takes of the thread's scratch slice: its three
+// points of four floats and its place in the order.
+constexpr u32 kDecalTriangleBytes = 52;
+// The triangle nodes a collected triangle may need: its clipped polygon's
+// points.
+constexpr u32 kNodesPerTriangle = uAdhesion::kPointMax;
 f32 mix(f32 a, f32 b, f32 t) { return a + (b - a) * t; }
+
+// `u` turned by the shortest rotation that takes the unit vector `a` onto
+// the unit vector `n`; nearly opposite ones by a half turn about a axis
+// across `a`.
+ZeVector3 turnedOnto(const ZeVector3& u, const ZeVector3& a, const ZeVector3& n) {
+  const f32 c = a.dot(n);
+  if (c < -0.999f) {
+    const ZeVector3 across = std::fabs(a.x) < 0.01f   ? ZeVector3(1, 0, 0)
+                             : std::fabs(a.y) < 0.01f ? ZeVector3(0, 1, 0)
+                                                      : ZeVector3(0, 0, 1);
+    const ZeVector3 k = ZeGeomMath::normalizeOrKeep(a.cross(across));
+    return k * (2.0f * k.dot(u)) - u;
+  }
+  const ZeVector3 axis = a.cross(n);
+  // u cos + (axis x u) + axis (axis . u) / (1 + cos): Rodrigues' turn with
+  // the axis unnormalised (its length is the sine).
+  return u * c + axis.cross(u) + axis * (axis.dot(u) / (1.0f + c));
+}
+bool sameTriangle(const ZeTriangle& t, const ZeVector3 v[3]) {
+  const ZeVector3* p[3] = {&t.p0, &t.p1, &t.p2};
+  for (u32 i = 0; i < 3; ++i)
+    if (p[i]->x != v[i].x || p[i]->y != v[i].y || p[i]->z != v[i].z) return false;
+  return true;
+}
 ZeVector3 mix3(const f32 a[3], const f32 b[3], f32 t) {
   return ZeVector3(mix(a[0], b[0], t), mix(a[1], b[1], t), mix(a[2], b[2], t));
 }
@@ -48,6 +95,7 @@ void uEffectVFR::stepKinds() {
       case 14: stepChainsType14(group); break;
       case 15: stepTrailHead(group); break;
       case 16: stepCustomType(group); break;
+      case 18: stepDecals(group); break;
       default: break;
     }
   }
@@ -194,9 +242,7 @@ void uEffectVFR::stepSynchroLights(Group& group) {
                               effectkinds::mix3(part.mDirection[k ^ 1], part.mDirection[k], t), part.mStepBits);
         ZeVector3 axis;
         getAxisByCode(&axis, codes & 0xF);
-        spotLight->mDir = ZeVector3(axis.x * m.m[0].x + axis.y * m.m[1].x + axis.z * m.m[2].x,
-                                    axis.x * m.m[0].y + axis.y * m.m[1].y + axis.z * m.m[2].y,
-                                    axis.x * m.m[0].z + axis.y * m.m[1].z + axis.z * m.m[2].z);
+        spotLight->mDir = ZeGeomMath::transformDir(axis, m);
         spotLight->mRTMode = false;
         spotLight->mTargetMode = false;
       }
@@ -207,5 +253,198 @@ void uEffectVFR::stepSynchroLights(Group& group) {
     link->mDistanceCull = culled ? 1u : 0u;
     link->mCullRangeSq = culled ? effects->mCullDist[cullGroup].mSquare : 0.0f;
     link->mPos = emitter;
+  }
+}
+
+void uEffectVFR::stepDecals(Group& group) {
+  using effectkinds::DecalStepField;
+  using effectbytes::at;
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < DecalStepField::kEnd || group.mRecordSize < sizeof(DecalParticle)) return;
+  const EffectList::EntryResources* resources = group.mpResources;
+  const auto texture = [resources](u32 k) {
+    return resources && resources->mpTexture[k] ? dynamic_cast<rTexture*>(resources->mpTexture[k]) : nullptr;
+  };
+  DecalTextures textures{texture(0), (mMode & kTextureOmitMode) ? nullptr : texture(1),
+                         (mMode & kTextureOmitMode) ? nullptr : texture(2)};
+  f32 su, sv;
+  effectdraw::textureScale(group, &su, &sv);
+  const u32 codes = at<u32>(r, DecalStepField::kCodes);
+  const u32 cullGroup = getCullingGroup();
+  const sEffectVFR* effects = sEffectVFR::get();
+  const bool culled = cullGroup < sEffectVFR::kCullGroupNum && effects;
+  const ZeVector3 emitter(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
+  const f32 t = mTimeInterpolationRate;
+  for (ParticleHeader* h = group.mpLiveHead; h; h = h->mpNext) {
+    auto& p = *static_cast<DecalParticle*>(static_cast<ParticleRecord*>(h));
+    cUnit* unit = p.mDecal.get();
+    if (!unit || (unit->getState() != cUnit::kStateInit && unit->getState() != cUnit::kStateActive)) {
+      p.mDecal.clear();
+      continue;
+    }
+    auto* decal = unit->castTo<uSynchroAdhesion>();
+    if (!decal) continue;
+    const u32 a = (p.mKeySelect & 1) ^ 1, b = p.mKeySelect & 1;
+    DecalLook look;
+    lerpColor(&look.mColour, p.mColour[a], p.mColour[b], t);
+    look.mValue = u16(s32(effectkinds::mix(p.mKey[a].mValue, p.mKey[b].mValue, t) * 256.0f));
+    look.mPattern = p.mPattern;
+    const u32 frame = calcPatternFrame(p.mCounter.mFlags, p.mCounter.mCount, p.mCounter.mLast, p.mKey[b].mFrame,
+                                       p.mKey[a].mFrame, t);
+    if (const s16* cell = effectdraw::frameRectangle(group, p.mCounter.mSequence, frame)) {
+      look.mRect[0] = f32(cell[0]) * su;
+      look.mRect[1] = f32(cell[1]) * sv;
+      look.mRect[2] = f32(cell[0] + cell[2]) * su;
+      look.mRect[3] = f32(cell[1] + cell[3]) * sv;
+    }
+    if (p.mDecalBits == 0) {
+      // Nothing moved the decal: its records only take the new look.
+      for (s32 n = 0; n < s32(decal->getRecordNum()); ++n) {
+        decal->setDecalColor(n, look.mColour);
+        decal->setDecalUV(n, look.mRect[0], look.mRect[1], look.mRect[2], look.mRect[3]);
+        decal->setIntensity(n, look.mValue);
+      }
+    } else {
+      projectParticleDecal(group, p, *decal, look, textures, codes);
+    }
+    decal->mLink.mDistanceCull = culled ? 1u : 0u;
+    decal->mLink.mCullRangeSq = culled ? effects->mCullDist[cullGroup].mSquare : 0.0f;
+    decal->mLink.mPos = emitter;
+  }
+}
+
+void uEffectVFR::projectParticleDecal(Group& group, DecalParticle& p, uSynchroAdhesion& decal, const DecalLook& look,
+                                      const DecalTextures& textures, u32 codes) {
+  using effectkinds::DecalStepField;
+  using effectbytes::at;
+  sCollision* collision = sCollision::get();
+  sEffectVFR* effects = sEffectVFR::get();
+  if (!collision || !effects) return;
+  const u8* r = group.mpParticleBlock;
+  const f32 t = mTimeInterpolationRate;
+  const u32 a = (p.mKeySelect & 1) ^ 1, b = p.mKeySelect & 1;
+  const ZeVector3 pos = p.mPos[a] + (p.mPos[b] - p.mPos[a]) * t;
+  // The projector: the code's axis turned by the particle's matrix, the
+  // projection along its opposite, the up vector by the code's plane.
+  ZeMatrix m;
+  calcParticleMatrixRef(&m, group, 1.0f, (codes >> 4) & 0xF, effectkinds::mix3(p.mAngles[a], p.mAngles[b], t),
+                        (codes >> 8) & 0xF, effectkinds::mix3(p.mDirection[a], p.mDirection[b], t), p.mStepBits);
+  ZeVector3 axisCode;
+  getAxisByCode(&axisCode, codes & 0xF);
+  const ZeVector3 axis = ZeGeomMath::normalizeOrKeep(ZeGeomMath::transformDir(axisCode, m));
+  const ZeVector3 dir = axis * -1.0f;
+  const u32 code = codes & 0xF;
+  const ZeVector3 up = ZeGeomMath::normalizeOrKeep(
+      code > 6 ? ZeVector3(0, 0, 0) : ZeGeomMath::transformDir(code >= 4 ? ZeVector3(0, 1, 0) : ZeVector3(0, 0, 1), m));
+  const f32 nearAt = at<f32>(r, DecalStepField::kNear), depth = at<f32>(r, DecalStepField::kDepth);
+  const bool perTriangle = r[DecalStepField::kPerTriangle] != 0;
+  const f32 scale0 = effectkinds::mix(p.mSize[a], p.mSize[b], t);
+  const f32 s = perTriangle ? scale0 * 0.70710677f : scale0;
+  const f32 width = effectkinds::mix(p.mKey[a].mWidth, p.mKey[b].mWidth, t);
+  const f32 height = effectkinds::mix(p.mKey[a].mHeight, p.mKey[b].mHeight, t);
+
+  // The triangles in the box, into the calling thread's scratch slice (a
+  // thread without a number has none: no decal this frame).
+  const s32 thread = sMain::getJobThreadNo();
+  const u32 slice = effects->getTempBuffSize();
+  auto* scratch = thread < 0 ? nullptr : static_cast<u8*>(effects->getViewRecord(thread, slice));
+  if (!scratch) return;
+  const u32 most = slice / effectkinds::kDecalTriangleBytes;
+  auto* triangles = reinterpret_cast<ZeTriangle*>(scratch);
+  auto* order = reinterpret_cast<u32*>(scratch + size_t(most) * sizeof(ZeTriangle));
+  ZeGeomOBB box;
+  box.mMargin = 0.04f;
+  ZeMatrix frame = m;
+  const ZeVector3 centre = pos + dir * (nearAt + depth * 0.5f);
+  frame.m[3] = ZeVector4(centre.x, centre.y, centre.z, 1.0f);
+  box.mOBB = ZeOBB(ZeVector3(width * s, depth * 0.5f, height * s), frame);
+  sCollision::QueryInfo info = effects->mParticleQuery;
+  info.mTraverseFlags = sCollision::QueryInfo::kTraverseStatic | sCollision::QueryInfo::kTraverseStage;
+  sCollision::ScrColInfoGetAreaPoly record(most, 1, dir, perTriangle ? 0.0f : 1.0f);
+  record.mpTriangles = triangles;
+  const u32 found = collision->collectTriangles(&record, &box, &info, &sCollision::collectTriangleOnly);
+  // None: the decal keeps its last projection.
+  if (found == 0) return;
+
+  const u32 records = perTriangle ? found : 1;
+  const u32 nodes = found * effectkinds::kNodesPerTriangle;
+  u32 capacity = decal.resetRecords();
+  if (capacity < records || decal.getTriangleFreeNum() < nodes) {
+    if (!decal.createPools(records, 0, nodes)) return;
+    capacity = decal.resetRecords();
+  }
+  const f32 reach = nearAt + depth;
+  const f32 across[2] = {width * scale0, height * scale0};
+  const auto fill = [&](s32 n, const ZeVector3& eye, const ZeVector3& target, const ZeVector3& viewUp) {
+    ZeMatrix view;
+    ZeMatrix::makeLookAt(view, eye, target, viewUp);
+    ZeMatrix scale;
+    scale.m[0] = ZeVector4(across[0] != 0.0f ? 1.0f / across[0] : 0.0f, 0, 0, 0);
+    scale.m[1] = ZeVector4(0, across[1] != 0.0f ? 1.0f / across[1] : 0.0f, 0, 0);
+    scale.m[2] = ZeVector4(0, 0, reach != 0.0f ? -0.5f / reach : 0.0f, 0);
+    scale.m[3] = ZeVector4(0, 0, 0, 1);
+    const ZeMatrix matrix = view * scale;
+    decal.setDecalMatrix(n, matrix, target - eye);
+    decal.setTextures(n, textures.mpTexture[0], textures.mpTexture[1], textures.mpTexture[2]);
+    if (textures.mpTexture[2] && group.mpResources)
+      decal.setParams(n, at<f32>(r, DecalStepField::kThirdParam), r[DecalStepField::kBlendType],
+                      f32(r[DecalStepField::kThirdByte]), group.mpResources->mThirdTexParam[0],
+                      group.mpResources->mThirdTexParam[1]);
+    decal.setDecalColor(n, look.mColour);
+    decal.setDecalUV(n, look.mRect[0], look.mRect[1], look.mRect[2], look.mRect[3]);
+    decal.setDrawStates(n, p.mDrawState[a ^ 1], p.mDrawState[a]);
+    decal.setIntensity(n, look.mValue);
+    decal.setVertexByte(n, look.mPattern);
+    decal.setVertexShort(n, s32(at<u32>(r, DecalStepField::kDecalWord)));
+    return matrix;
+  };
+  const auto corners = [](const ZeTriangle& tri, f32 out[3][4]) {
+    const ZeVector3* v[3] = {&tri.p0, &tri.p1, &tri.p2};
+    for (u32 i = 0; i < 3; ++i) out[i][0] = v[i]->x, out[i][1] = v[i]->y, out[i][2] = v[i]->z, out[i][3] = 0.0f;
+  };
+  const auto normalOf = [](const ZeTriangle& tri) {
+    ZeVector3 n;
+    tri.getNormal(n);
+    return n;
+  };
+  if (!perTriangle) {
+    const s32 n = decal.newAdhesion();
+    if (n < 0) return;
+    const ZeMatrix matrix = fill(n, pos, pos + dir * reach, up);
+    for (u32 i = 0; i < found; ++i) {
+      f32 c[3][4];
+      corners(triangles[i], c);
+      decal.projectDecal(n, -1, matrix, c, normalOf(triangles[i]), 0.0f);
+    }
+    return;
+  }
+  // One decal a triangle, from where the projector's line meets the stage:
+  // the struck triangle first, the others in the order collected.
+  HitInfo hit;
+  u8 flags = 0;
+  if (!testSegment(&hit, &flags, ZeSegment(pos + dir * nearAt, pos + dir * reach), nullptr)) return;
+  u32 k = 0;
+  for (u32 i = 0; i < found; ++i)
+    if (effectkinds::sameTriangle(triangles[i], hit.mV)) {
+      order[k++] = i;
+      break;
+    }
+  const u32 first = k ? order[0] : found;
+  for (u32 i = 0; i < found; ++i)
+    if (i != first) order[k++] = i;
+  const ZeVector3 hitNormal(hit.mPlane.n.x, hit.mPlane.n.y, hit.mPlane.n.z);
+  for (u32 j = 0; j < found && j < capacity; ++j) {
+    const ZeTriangle& tri = triangles[order[j]];
+    const bool struck = j == 0 && first < found;
+    const ZeVector3 normal = struck ? hitNormal : normalOf(tri);
+    const ZeVector4 plane(normal.x, normal.y, normal.z, -normal.dot(tri.p0));
+    const ZeVector3 base = struck ? hit.mPoint : uAdhesion::foldPointOntoPlane(plane, hitNormal, hit.mPoint);
+    const ZeVector3 turnedUp = effectkinds::turnedOnto(up, axis, normal);
+    const s32 n = decal.newAdhesion();
+    if (n < 0) break;
+    const ZeMatrix matrix = fill(n, base + normal * (0.9f * reach), base, turnedUp);
+    f32 c[3][4];
+    corners(tri, c);
+    decal.projectDecal(n, -1, matrix, c, normal, 0.0f);
   }
 }

@@ -100,6 +100,7 @@ public:
   // The live record n, or null.
   const AdhesionRecord* getRecord(s32 n) const;
   u32 getLiveNum() const { return mRecordNum - mRecordFree; }
+  u32 getRecordNum() const { return mRecordNum; }
   u32 getRefusedNum() const { return mRefusedNum; }
 
   // ---- Record setters (an index outside the pool is ignored).

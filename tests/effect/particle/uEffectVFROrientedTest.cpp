@@ -21,6 +21,7 @@
 #include "render/light/uSynchroLight.h"
 #include "render/resource/rModel.h"
 #include "tests/effect/UnitHeapRefused.h"
+#include "tests/geometry/collision/sCollisionQueryFixture.h"
 #include "tests/effect/particle/BirthRig.h"
 
 namespace effectorientedtest {
@@ -1318,6 +1319,108 @@ TEST(EffectDecalUpdate, TheFirstStepMakesAMissingDecalKeysMarkTheirChangeAndTheD
   EXPECT_FALSE(f.step(p));
   EXPECT_EQ(p.mbAlive, 0);
   EXPECT_EQ(decal->getState(), cUnit::kStateKill);
+  EXPECT_FALSE(p.mDecal);
+}
+
+
+// The kind step's decal fields of type 18: the projector's codes, the
+// mode, near and depth.
+constexpr u32 kCodes = 416, kPerTriangle = 480, kNear = 488, kDepth = 492, kWordCopied = 12;
+
+// A decal 100 above a floor of 1000 by 1000 at y 0, projected straight
+// down (axis +Y, no facing turn), 50 by 50.
+struct DecalStageRig : DecalRig {
+  sCollisionTest::Stage mStage;
+  DecalStageRig(bool perTriangle, const std::vector<SbcBuilder::Mesh>& meshes = {SbcTestMeshes::floor()}) {
+    for (const SbcBuilder::Mesh& mesh : meshes) mStage.add(mesh);
+    std::vector<u8>& r = mRig.mMoveRecord;
+    putAt<u32>(r, kCodes, 2u | (6u << 8));
+    r[kPerTriangle] = perTriangle ? 1 : 0;
+    putAt<f32>(r, kNear, 0.0f);
+    putAt<f32>(r, kDepth, 200.0f);
+    putAt<u32>(r, kWordCopied, 0x77u);
+  }
+  Decal& place() {
+    Decal& p = bear();
+    for (u32 k = 0; k < 2; ++k) {
+      p.mPos[k] = ZeVector3(0, 100, 0);
+      p.mKey[k].mValue = 0.5f;
+      p.mKey[k].mWidth = p.mKey[k].mHeight = 50.0f;
+      p.mColour[k] = 0xFF336699u;
+      for (f32& a : p.mAngles[k]) a = 0.0f;
+    }
+    p.mSize[0] = p.mSize[1] = 1.0f;
+    return p;
+  }
+  uSynchroAdhesion& decal(Decal& p) { return *p.mDecal.get()->castTo<uSynchroAdhesion>(); }
+};
+
+TEST(EffectDecalKindStep, OneDecalOverEveryTriangleOfTheBoxFacingTheProjector) {
+  DecalStageRig f(false);
+  Decal& p = f.place();
+  f.mRig.mUnit.stepDecals(f.mRig.mGroup);
+  uSynchroAdhesion& decal = f.decal(p);
+  ASSERT_EQ(decal.getLiveNum(), 1u);
+  const AdhesionRecord* record = decal.getRecord(0);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->mColor, 0xFF336699u);
+  EXPECT_EQ(record->mIntensity, 128u) << "the value x 256";
+  EXPECT_EQ(record->mVertexShort, 0x77);
+  EXPECT_NEAR(record->mDir.y, 1.0f, 1e-5f) << "from the floor back toward the projector";
+  ASSERT_NE(decal.getTriangleHead(), nullptr) << "the floor's clipped triangles";
+  // Every clipped point lies on the floor within the 50-wide square.
+  for (const AdhesionTriangle* t = decal.getTriangleHead(); t; t = t->mpNext)
+    for (const ZeVector3& v : t->mPos) {
+      EXPECT_NEAR(v.y, 0.0f, 1e-3f);
+      EXPECT_LE(std::fabs(v.x), 50.0f + 1e-2f);
+      EXPECT_LE(std::fabs(v.z), 50.0f + 1e-2f);
+    }
+
+  // Not moved since: only the look is written, nothing projected again.
+  p.mDecalBits = 0;
+  p.mColour[0] = p.mColour[1] = 0x80FFFFFFu;
+  const AdhesionTriangle* head = decal.getTriangleHead();
+  f.mRig.mUnit.stepDecals(f.mRig.mGroup);
+  EXPECT_EQ(decal.getRecord(0)->mColor, 0x80FFFFFFu);
+  EXPECT_EQ(decal.getTriangleHead(), head);
+
+  // Moved away from every triangle: the last projection stays.
+  p.mDecalBits = 1;
+  for (auto& pos : p.mPos) pos = ZeVector3(5000, 100, 0);
+  f.mRig.mUnit.stepDecals(f.mRig.mGroup);
+  EXPECT_EQ(decal.getLiveNum(), 1u);
+  EXPECT_EQ(decal.getTriangleHead(), head);
+}
+
+TEST(EffectDecalKindStep, PerTriangleModeLeavesOutWhatFacesAwayAndKeepsToTheSlice) {
+  // A ceiling 50 above the floor faces away from the projector above it.
+  for (const u32 slice : {sEffectBase::kDefaultTempBuffSize, 52u}) {
+    SCOPED_TRACE(slice);
+    DecalStageRig f(true, {SbcTestMeshes::floor(), SbcTestMeshes::ceiling(50.0f)});
+    f.mEffects.setViewBufferSize(slice);
+    Decal& p = f.place();
+    f.mRig.mUnit.stepDecals(f.mRig.mGroup);
+    uSynchroAdhesion& decal = f.decal(p);
+    // The floor's two triangles, each a decal of its own; a slice of 52
+    // bytes holds one.
+    const u32 want = slice == 52u ? 1u : 2u;
+    EXPECT_EQ(decal.getLiveNum(), want);
+    EXPECT_EQ(decal.getRecordNum(), want) << "pools made for exactly the triangles";
+    for (s32 n = 0; n < s32(want); ++n) {
+      const AdhesionRecord* record = decal.getRecord(n);
+      ASSERT_NE(record, nullptr);
+      EXPECT_NEAR(record->mDir.y, 1.0f, 1e-5f) << "toward the eye above the floor";
+    }
+    for (const AdhesionTriangle* t = decal.getTriangleHead(); t; t = t->mpNext)
+      for (const ZeVector3& v : t->mPos) EXPECT_NEAR(v.y, 0.0f, 1e-3f) << "nothing on the ceiling";
+  }
+}
+
+TEST(EffectDecalKindStep, ADecalEndedElsewhereIsLetGo) {
+  DecalStageRig f(false);
+  Decal& p = f.place();
+  p.mDecal.get()->kill();
+  f.mRig.mUnit.stepDecals(f.mRig.mGroup);
   EXPECT_FALSE(p.mDecal);
 }
 
