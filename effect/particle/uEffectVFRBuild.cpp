@@ -413,6 +413,23 @@ bool uEffectVFR::bindGroupMemory(Group& group) {
         break;
     }
   }
+  // The simulated chains of types 12-14: a record a particle slot behind
+  // the move-type data, then each record's points (a rope's and a jitter's
+  // with their second vectors).
+  static_assert(sizeof(EffectChain::Record) % 16 == 0, "the points behind the records stay 16-byte aligned");
+  size_t chainAt = 0;
+  u32 perRecord = 0;
+  u8 chainMode = EffectChain::Record::kNone, chainPoints = 0;
+  if (type >= 12 && type <= 14 && p && group.mParticleRoom > getChainWordAt(type) + 6) {
+    chainMode = p[getChainWordAt(type) + 6];
+    chainPoints = p[getChainWordAt(type) + 1];
+    if (chainMode != EffectChain::Record::kNone && chainPoints) {
+      const bool seconds = chainMode == EffectChain::Record::kRope || chainMode == EffectChain::Record::kJitter;
+      perRecord = u32(chainPoints) * (seconds ? 2 : 1);
+      chainAt = (extra + 15) & ~size_t(15);
+      extra = chainAt + size_t(group.mCapacity) * (sizeof(EffectChain::Record) + perRecord * sizeof(ZeVector4));
+    }
+  }
   if (extra > kGroupPoolMax) return false;
   if (extra) {
     group.mpExtra = static_cast<u8*>(allocWork(u32(extra)));
@@ -420,6 +437,17 @@ bool uEffectVFR::bindGroupMemory(Group& group) {
     std::memset(group.mpExtra, 0, extra);
     group.mExtraSize = u32(extra);
     mGeneratorBuffSize += u32(extra);
+  }
+  group.mpChainRecords = nullptr;
+  if (perRecord) {
+    auto* records = reinterpret_cast<EffectChain::Record*>(group.mpExtra + chainAt);
+    auto* points = reinterpret_cast<ZeVector4*>(records + group.mCapacity);
+    for (u32 i = 0; i < group.mCapacity; ++i) {
+      records[i].mMode = chainMode;
+      records[i].mPointNum = chainPoints;
+      records[i].mpPoints = points + size_t(i) * perRecord;
+    }
+    group.mpChainRecords = records;
   }
   mDrawScratchSize = std::max(mDrawScratchSize, scratch);
   return true;
@@ -580,6 +608,7 @@ void uEffectVFR::releaseGroups() {
     group.mpGpuBatch = nullptr;
     freeWork(group.mpExtra);
     group.mpExtra = nullptr;
+    group.mpChainRecords = nullptr;
     if (mbHandPools) freeWork(group.mpPool);
     group.mpPool = nullptr;
   }

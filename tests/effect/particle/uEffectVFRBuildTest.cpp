@@ -20,6 +20,7 @@
 #include "core/math/ZeRandom.h"
 #include "core/unit/sUnit.h"
 #include "effect/particle/rEffectList.h"
+#include "effect/particle/EffectChain.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/sGpuParticle.h"
 #include "effect/system/sEffectVFR.h"
@@ -322,6 +323,50 @@ TEST_F(EffectGroupBuild, AGroupWithMoveTypeDataTakesOneBlockMoreAndTheStepMeasur
   for (u32 i = 0; i < 8; ++i) EXPECT_NEAR(table[i], f32(i + 1) * chord, 1e-3f) << i;
   unit.releaseGroups();
   EXPECT_EQ(unit.mFrees, 2u);
+}
+
+// A simulated chain (types 12-14) takes a record a particle slot and its
+// points in the group's block: a rope and a jitter with their second
+// vectors; mode 3 none.
+TEST_F(EffectGroupBuild, SimulatedChainsGetARecordAndPointsForEveryParticleSlot) {
+  const struct {
+    u8 mType, mMode;
+    u32 mPointBlocks;  // ZeVector4 a point
+  } cases[] = {{12, 0, 2}, {13, 1, 1}, {14, 2, 2}, {12, 3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mType) * 10 + c.mMode);
+    ListMaker maker(1);
+    EntryShape shape;
+    shape.mParticleType = c.mType;
+    shape.mPoints = 5;
+    shape.mShape = 5;
+    const ListMaker::Blocks blocks = maker.entry(0, shape);
+    maker.mB.data()[blocks.mPart + uEffectVFR::getChainWordAt(c.mType) + uEffectVFR::ChainField::kVariant] = c.mMode;
+    rEffectList* list = load(maker);
+    ASSERT_NE(list, nullptr);
+    uTestEffect unit;
+    unit.setEffectList(list);
+    ASSERT_EQ(unit.getGeneratorNum(), 1u);
+    const Group& group = *unit.getGroup(0);
+    if (c.mPointBlocks == 0) {
+      EXPECT_EQ(group.mpChainRecords, nullptr);
+      continue;
+    }
+    ASSERT_NE(group.mpChainRecords, nullptr);
+    const u8* begin = group.mpExtra;
+    for (u32 i = 0; i < group.mCapacity; ++i) {
+      const EffectChain::Record& r = group.mpChainRecords[i];
+      EXPECT_EQ(r.mMode, c.mMode);
+      EXPECT_EQ(r.mPointNum, 5u);
+      ASSERT_NE(r.mpPoints, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(r.mpPoints) % 16, 0u);
+      // Each slot's points end inside the block, none shared.
+      EXPECT_LE(reinterpret_cast<const u8*>(r.mpPoints + 5 * c.mPointBlocks), begin + group.mExtraSize);
+      if (i) {
+        EXPECT_EQ(r.mpPoints, group.mpChainRecords[i - 1].mpPoints + 5 * c.mPointBlocks);
+      }
+    }
+  }
 }
 
 TEST_F(EffectGroupBuild, AShapeBandAskingMoreWorkThanTheSystemsSlicesIsRefused) {
