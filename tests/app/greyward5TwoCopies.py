@@ -907,11 +907,16 @@ def shown_in_step(follow, a, b, slot, actions, seconds):
 # The host's run stays south of the yard: its humanoids keep to the
 # ground round their homes (HUMANOID_HOMES) and the second one's goto point
 # (350, 800), and chase a player they notice down to z 0 or so (some 850
-# units from that point). His walk leaves him at z 600 or so, where they
-# come for him; the run takes him back south, in legs between
-# RUN_NORTH_Z and RUN_SOUTH_Z along x 0 (clear of the co-op door's leaf
-# and the low cover wall), until both traces have shown it.
+# units from that point). Where he stands north of RUN_NORTH_Z the run
+# takes him back south toward RUN_SOUTH_Z along x 0 (clear of the co-op
+# door's leaf and the low cover wall), until both traces have shown it.
 RUN_NORTH_Z, RUN_SOUTH_Z = -150.0, -550.0
+# Where he is south of RUN_NORTH_Z already (his walk ends on the yard's south
+# side), each leg runs him across the yard along his line instead, to
+# RUN_ACROSS_X on the far side of x 0: a key held runs on for as long as the
+# machine takes to let it go (the copy's frames come as fast as they can),
+# and a leg north overran the line into the humanoids' ground.
+RUN_ACROSS_X = 300.0
 # The legs' time in all, generous: a loaded machine's frames come late and
 # the guest's copy learns of the run later still.
 RUN_SECONDS = 120.0
@@ -936,8 +941,8 @@ def run_host(a, b, follow):
     run key, and turns on A and D) while the guest stands, south out of the
     yard's humanoids' reach, steered by his own trace's place and facing
     (a humanoid's hold struggled out of first); each leg turns him toward its end (x 0, z
-    RUN_SOUTH_Z, or back north at RUN_NORTH_Z where the run has not yet
-    shown on both traces) and runs him toward it (host_leg). It ends once each trace has shown the host's player in his run,
+    RUN_SOUTH_Z, or across the yard along his line where he is south of
+    RUN_NORTH_Z already) and runs him toward it (host_leg). It ends once each trace has shown the host's player in his run,
     each in its own lines (a copy writes one line a second, so the two
     seldom both fall in the same second), and his trace puts him south of
     RUN_NORTH_Z. The guest's picture, taken in the first run leg with its
@@ -953,7 +958,7 @@ def run_host(a, b, follow):
     walk = TurnWalk(a, follow, 0)
     walk.speed = 200.0
     walk.holds_end_turns = True
-    seen, south, legs, picture, waited = {}, True, [], None, None
+    seen, legs, picture, waited = {}, [], None, None
     here = fresh_place(walk)
     # First a back step south (S keeps his facing, toward the yard): away
     # from its humanoids without a turn, which a hurt player does not take;
@@ -977,11 +982,10 @@ def run_host(a, b, follow):
             if clock.now() < waited + 3.0:
                 clock.sleep(0.3)
                 continue
-        if len(seen) >= 2 or here[2] >= RUN_NORTH_Z:
-            south = True
-        elif here[2] <= RUN_SOUTH_Z + 50:
-            south = False
-        goal = (0.0, RUN_SOUTH_Z if south else RUN_NORTH_Z)
+        if here[2] <= RUN_NORTH_Z:
+            goal = (-RUN_ACROSS_X if here[0] > 0 else RUN_ACROSS_X, here[2])
+        else:
+            goal = (0.0, RUN_SOUTH_Z)
         # A humanoid's hold: struggled out of first.
         if walk.held():
             host_struggles_free(a, follow)
@@ -1883,9 +1887,15 @@ def short_of_the_zone(place):
 
 
 def press(route, keys, seconds):
-    """`keys` held together `seconds` on `route`'s copy."""
+    """`keys` held together `seconds` of `route`'s copy's own time (of the
+    run's clock without a route): the copy that takes the keys may run up to
+    the pacing's lead ahead of the run's clock, and a hold timed there would
+    last its lead longer in the game."""
     xdotool(route, "keydown", *keys)
-    clock.sleep(seconds)
+    if route:
+        route.sleep(seconds)
+    else:
+        clock.sleep(seconds)
     xdotool(route, "keyup", *reversed(keys))
 
 
@@ -2077,13 +2087,15 @@ class CameraWalk:
 
         wanted = far(here)
         speed = self.speed * (2.0 if run else 1.0)
-        pressed = clock.now()
+        # The hold is timed in his copy's own time (see press); the lines'
+        # moments are on the run's clock, as `now` below.
+        pressed, own = clock.now(), self.route.now()
         xdotool(self.route, "keydown", *keys)
         seen = []  # (written, distance gained) of each line written while held
         try:
             while True:
                 now = clock.now()
-                held = now - pressed
+                held = self.route.now() - own
                 follow = self.follow[self.route.name]
                 follow.poll()
                 for _, line in follow.lines[-3:]:
@@ -2105,7 +2117,7 @@ class CameraWalk:
                 clock.sleep(0.05)
         finally:
             xdotool(self.route, "keyup", *reversed(keys))
-        held = clock.now() - pressed
+        held = self.route.now() - own
         there = fresh_place(self)
         moved = math.hypot(there[0] - here[0], there[2] - here[2]) if there else 0.0
         if moved < 10.0:
