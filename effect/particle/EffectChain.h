@@ -24,7 +24,10 @@ struct Record {
 // The rope's chain part. Anchor flags: 0x80 the tail is anchored, 0x40
 // with it both ends.
 struct RopePart {
-  static constexpr u16 kTailAnchored = 0x80, kBothAnchored = 0x40;
+  // With them the keys' own: 0x2 the length grows by its velocity, 0x4 it
+  // follows its curve, 0x8 and 0x10 forces A and B follow theirs.
+  static constexpr u16 kTailAnchored = 0x80, kBothAnchored = 0x40, kLengthMoves = 0x2, kLengthCurve = 0x4,
+                       kForceACurve = 0x8, kForceBCurve = 0x10;
   f32 mForceA[2][3];
   f32 mForceB[2][3];
   f32 mLength[2];
@@ -54,10 +57,14 @@ struct CurvePart {
 };
 
 // The chain parameters the curve and jitter read.
+// The keys of kind 5 read the bend codes (bits 0-3 axis, 4-7 rotation
+// order, 8-11 direction mode), the bend and amplitude curves and the
+// regeneration countdown's range.
 struct ParamField {
-  static constexpr u32 kFlags = 0, kShapeFlags = 50, kEase = 128;
+  static constexpr u32 kFlags = 0, kBendCodes = 48, kShapeFlags = 50, kBendCurve = 52, kRegenerateBase = 120,
+                       kAmplitudeCurve = 124, kEase = 128;
   static constexpr u32 kWind = 0x10;
-  static constexpr u16 kAmplitudeByDistance = 0x1, kTaper = 0x100, kLimit = 0x200;
+  static constexpr u16 kAmplitudeByDistance = 0x1, kTaper = 0x100, kLimit = 0x200, kNoRegenerate = 0x400;
 };
 
 // One rope step: `t` the interpolation fraction between the keys, `rate`

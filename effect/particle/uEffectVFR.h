@@ -23,6 +23,8 @@
 class cResource;
 namespace EffectChain {
 struct Record;
+struct RopePart;
+struct CurvePart;
 }
 class rEffectList;
 class rEffectStrip;
@@ -1120,6 +1122,38 @@ public:
   // particle.
   void updateChainPoints(Group& group, ParticleRecord& particle, u32 n, const u8* params,
                          const ZeVector3& direction, u32 stepBits);
+  // A chain force: the move direction where its parameter flag asks and the
+  // step bits hold a direction (one in world space is the force, scaled per
+  // axis), else the angles of its curve (when given) on the code's axis in
+  // the code's order, else the stored local form; a local form is stored,
+  // then scaled per axis only or turned by `frame`.
+  struct ChainForceSource {
+    u32 mMoveFlag, mScaleFlag;
+    const u8* mpCurve;  // a scaled-vector curve, or null
+    u32 mCode;          // bits 0-3 the axis code, 4-7 the rotation order
+    const f32* mpRandom;
+    u32 mInput;
+  };
+  ZeVector3 makeChainForce(const Group& group, const ZeMatrix& frame, u32 paramFlags, const ChainForceSource& source,
+                           f32 local[3], const ZeVector3& direction, u32 stepBits);
+  // Kind 5: the keys of the simulated chain's part by its sub-kind (the
+  // chain word's variant byte): 0 the rope's, 1 the curve's, 2 the
+  // jitter's; the part begins at the point offset.
+  void updateChainKeys(Group& group, ParticleRecord& particle, u32 n, const u8* params, const ZeVector3& direction,
+                       u32 stepBits);
+  // The rope: the release countdown (argument bits 0 and 1), the length key
+  // by its curve, its velocity or (argument bit 2, both ends anchored) the
+  // distance to the tail plus the slack, and the two force keys.
+  void updateRopeKeys(Group& group, ParticleRecord& particle, EffectChain::RopePart& part, u32 n, const u8* params,
+                      u32 argument, const ZeVector3& direction, u32 stepBits);
+  // The curve: the bend key from the move direction (its angles kept) or
+  // from the bend angles by curve or angular velocity.
+  void updateCurveKeys(Group& group, ParticleRecord& particle, EffectChain::CurvePart& part, const u8* params,
+                       const ZeVector3& direction, u32 stepBits);
+  // The jitter: the curve's keys, the regeneration countdown and the
+  // amplitude key.
+  void updateJitterKeys(Group& group, ParticleRecord& particle, EffectChain::CurvePart& part, const u8* params,
+                        const ZeVector3& direction, u32 stepBits);
   // Kinds 4 and 6: the value and vector keys; false when the value runs out.
   struct PointParams {
     f32 mVector[2][3];

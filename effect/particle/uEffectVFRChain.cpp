@@ -7,9 +7,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "effect/particle/EffectChain.h"
+#include "effect/particle/EffectFacing.h"
 #include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
+#include "geometry/ZeGeomMath.h"
 
 namespace {
 
@@ -173,22 +176,11 @@ void uEffectVFR::stepChain(Group& group, ChainRecord& chain, const u8* params, c
   if (chain.mFlags & ChainRecord::kBlendCurve)
     if (const u8* c = curveAt(PF::kBlendCurve, EffectCurve::kFloatKeySize))
       chain.mBlend = evalCurveFloat(c, chain.mCurveInput[3], chain.mBlendRandom);
-  // A force: the move direction, its curve's angles on its axis, or the
-  // stored local form; then scaled only or turned into the frame.
   auto force = [&](u32 moveFlag, u32 scaleFlag, u16 curveFlag, u32 curveField, u32 code, f32 local[3],
                    const f32 random[3], u32 input) {
-    if ((stepBits & kDirValid) && (flags & moveFlag)) {
-      if (stepBits & kDirWorld) return perAxis(direction, group.mScale);
-      store(local, direction);
-    } else if (chain.mFlags & curveFlag) {
-      if (const u8* c = curveAt(curveField, EffectCurve::kScaledVectorKeySize)) {
-        ZeVector3 angles, d;
-        evalCurveVectorSeeded(c, random, &angles, input, nullptr);
-        rotateAxisByAngles((code >> 4) & 0xF, angles, &d, code & 0xF);
-        store(local, d);
-      }
-    }
-    return (flags & scaleFlag) ? perAxis(vec(local), group.mScale) : rotate(frame, vec(local));
+    const u8* curve = (chain.mFlags & curveFlag) ? curveAt(curveField, EffectCurve::kScaledVectorKeySize) : nullptr;
+    return makeChainForce(group, frame, flags, {moveFlag, scaleFlag, curve, code, random, input}, local, direction,
+                          stepBits);
   };
   const ZeVector3 a = force(PF::kForceAMove, PF::kForceAScaled, ChainRecord::kForceACurve, PF::kForceACurve,
                             codes & 0xFF, chain.mLocalForceA, chain.mForceARandom, chain.mCurveInput[1]);
@@ -219,6 +211,153 @@ void uEffectVFR::stepChain(Group& group, ChainRecord& chain, const u8* params, c
     const ZeVector3 origin = xyz(p[0]);
     for (u32 i = 0; i < m; ++i) p[i] = point(xyz(p[i]) - origin);
   }
+}
+
+ZeVector3 uEffectVFR::makeChainForce(const Group& group, const ZeMatrix& frame, u32 paramFlags,
+                                     const ChainForceSource& source, f32 local[3], const ZeVector3& direction,
+                                     u32 stepBits) {
+  if ((stepBits & kDirValid) && (paramFlags & source.mMoveFlag)) {
+    if (stepBits & kDirWorld) return perAxis(direction, group.mScale);
+    store(local, direction);
+  } else if (source.mpCurve) {
+    ZeVector3 angles, d;
+    evalCurveVectorSeeded(source.mpCurve, source.mpRandom, &angles, source.mInput, nullptr);
+    rotateAxisByAngles((source.mCode >> 4) & 0xF, angles, &d, source.mCode & 0xF);
+    store(local, d);
+  }
+  return (paramFlags & source.mScaleFlag) ? perAxis(vec(local), group.mScale) : rotate(frame, vec(local));
+}
+
+void uEffectVFR::updateChainKeys(Group& group, ParticleRecord& particle, u32 n, const u8* params,
+                                 const ZeVector3& direction, u32 stepBits) {
+  const u8* block = group.mpParticleBlock;
+  const u32 word = getChainWordAt(group.mParticleType);
+  const u32 offset = group.mBlockOffset[0];
+  if (!block || !offset || group.mParticleRoom <= word + ChainField::kArgument) return;
+  u8* part = reinterpret_cast<u8*>(&particle) + offset;
+  const auto fits = [&](size_t size) { return u64(offset) + size <= group.mRecordSize; };
+  switch (block[word + ChainField::kVariant]) {
+    case EffectChain::Record::kRope:
+      if (fits(sizeof(EffectChain::RopePart)))
+        updateRopeKeys(group, particle, *reinterpret_cast<EffectChain::RopePart*>(part), n, params,
+                       block[word + ChainField::kArgument], direction, stepBits);
+      break;
+    case EffectChain::Record::kCurve:
+      if (fits(sizeof(EffectChain::CurvePart)))
+        updateCurveKeys(group, particle, *reinterpret_cast<EffectChain::CurvePart*>(part), params, direction,
+                        stepBits);
+      break;
+    case EffectChain::Record::kJitter:
+      if (fits(sizeof(EffectChain::CurvePart)))
+        updateJitterKeys(group, particle, *reinterpret_cast<EffectChain::CurvePart*>(part), params, direction,
+                         stepBits);
+      break;
+    default:
+      break;
+  }
+}
+
+void uEffectVFR::updateRopeKeys(Group& group, ParticleRecord& particle, EffectChain::RopePart& part, u32 n,
+                                const u8* params, u32 argument, const ZeVector3& direction, u32 stepBits) {
+  using Rope = EffectChain::RopePart;
+  const u32 k = particle.mKeySelect & 1;
+  // The release: one end let go once its countdown has run out.
+  if (argument & 0x3) {
+    if (part.mReleaseCount > 0) --part.mReleaseCount;
+    if (part.mReleaseCount == 0)
+      part.mAnchorFlags = u16(part.mAnchorFlags & ~((argument & 0x1) ? Rope::kBothAnchored : Rope::kTailAnchored));
+  }
+  const auto input = [&](const u8* c) { return getCurveFrameForRecord(at<u32>(c, 0), group, particle); };
+  const bool both = (part.mAnchorFlags & Rope::kBothAnchored) && (part.mAnchorFlags & Rope::kTailAnchored);
+  if (!(argument & 0x4)) {
+    if (part.mAnchorFlags & Rope::kLengthCurve) {
+      if (const u8* c = getRecordCurve(group, at<s32>(params, PF::kLengthCurve), EffectCurve::kFloatKeySize))
+        part.mLength[k] = std::max(evalCurveFloat(c, input(c), part.mLengthVelocity), 0.0f);
+    } else if (part.mAnchorFlags & Rope::kLengthMoves) {
+      part.mLength[k] = std::max(part.mLength[k ^ 1] + part.mLengthVelocity, 0.0f);
+    }
+  } else if (both) {
+    // Both ends held: the rope follows the distance between them, the slack
+    // added, closing in by the follow rate where it is far from it.
+    const f32 l = length(transform(group.mMatrix, vec(part.mTail)) - particle.mPos[k]) + part.mLengthVelocity;
+    const f32 last = part.mLength[k ^ 1];
+    const f32 segment = n > 1 ? l / f32(n - 1) : l;
+    part.mLength[k] = std::fabs(l - last) < segment ? l : last + part.mFollowRate * (l - last);
+  }
+  const u32 flags = params[PF::kFlags], codes = at<u32>(params, PF::kCodes);
+  const auto curve = [&](bool on, u32 field) {
+    return on ? getRecordCurve(group, at<s32>(params, field), EffectCurve::kScaledVectorKeySize) : nullptr;
+  };
+  if (part.mAnchorFlags & Rope::kBothAnchored) {
+    const u8* c = curve(part.mAnchorFlags & Rope::kForceACurve, PF::kForceACurve);
+    const ZeVector3 a = makeChainForce(group, group.mParticleMatrix, flags,
+                                       {PF::kForceAMove, PF::kForceAScaled, c, codes & 0xFF, part.mForceARandom,
+                                        c ? input(c) : 0},
+                                       part.mLocalForceA, direction, stepBits);
+    store(part.mForceA[k], a);
+  }
+  if (part.mAnchorFlags & Rope::kTailAnchored) {
+    const u8* c = curve(part.mAnchorFlags & Rope::kForceBCurve, PF::kForceBCurve);
+    const ZeVector3 b = makeChainForce(group, group.mMatrix, flags,
+                                       {PF::kForceBMove, PF::kForceBScaled, c, (codes >> 8) & 0xFF,
+                                        part.mForceBRandom, c ? input(c) : 0},
+                                       part.mLocalForceB, direction, stepBits);
+    store(part.mForceB[k], b);
+  }
+}
+
+void uEffectVFR::updateCurveKeys(Group& group, ParticleRecord& particle, EffectChain::CurvePart& part,
+                                 const u8* params, const ZeVector3& direction, u32 stepBits) {
+  using Field = EffectChain::ParamField;
+  const u32 k = particle.mKeySelect & 1;
+  const u32 word = at<u32>(params, Field::kBendCodes);
+  const u32 axisCode = word & 0xF, order = (word >> 4) & 0xF, mode = (word >> 8) & 0xF;
+  const ZeMatrix& frame = group.mParticleMatrix;
+  if (mode != 6 && (stepBits & kDirValid)) {
+    // Bent along the move: the angles that turn the axis onto it are kept.
+    const bool world = stepBits & kDirWorld;
+    store(part.mBend[k], world ? perAxis(direction, group.mScale) : rotate(frame, direction));
+    const ZeVector3 local = world ? normalOrSelf(rotate(ZeGeomMath::inverse(frame), direction)) : direction;
+    ZeVector3 axis;
+    getAxisByCode(&axis, axisCode);
+    const ZeVector4 q = effectmath::facingQuat(axis, local);
+    ZeVector3 angles;
+    quatToEuler(q, order, &angles);
+    store(part.mBendAngles, angles);
+    return;
+  }
+  ZeVector3 angles = vec(part.mBendAngles) + vec(part.mBendAngularVelocity);
+  if (particle.mFlags & 0x80)
+    if (const u8* c = getRecordCurve(group, at<s32>(params, Field::kBendCurve), EffectCurve::kScaledVectorKeySize))
+      evalCurveVectorSeeded(c, part.mBendAngularVelocity, &angles,
+                            getCurveFrameForRecord(at<u32>(c, 0), group, particle), nullptr);
+  store(part.mBendAngles, angles);
+  ZeVector3 bend;
+  rotateAxisByAngles(order, angles, &bend, axisCode);
+  store(part.mBend[k], rotate(frame, bend));
+}
+
+void uEffectVFR::updateJitterKeys(Group& group, ParticleRecord& particle, EffectChain::CurvePart& part,
+                                  const u8* params, const ZeVector3& direction, u32 stepBits) {
+  using Field = EffectChain::ParamField;
+  updateCurveKeys(group, particle, part, params, direction, stepBits);
+  const u32 k = particle.mKeySelect & 1;
+  if (!(at<u16>(params, Field::kShapeFlags) & Field::kNoRegenerate)) {
+    if (part.mRegenerateCount > 0) {
+      --part.mRegenerateCount;
+    } else {
+      part.mRegenerateCount = pickInRange({at<u16>(params, Field::kRegenerateBase),
+                                           at<u16>(params, Field::kRegenerateBase + 2)},
+                                          drawRandomWord());
+      part.mRegenerate = u16(part.mRegenerate | 1);
+    }
+  }
+  ZeVector3 amplitude = vec(part.mAmplitudeKey[k ^ 1]) + vec(part.mAmplitudeVelocity);
+  if (particle.mFlags & 0x200)
+    if (const u8* c = getRecordCurve(group, at<s32>(params, Field::kAmplitudeCurve), EffectCurve::kScaledVectorKeySize))
+      evalCurveVectorSeeded(c, part.mAmplitudeVelocity, &amplitude,
+                            getCurveFrameForRecord(at<u32>(c, 0), group, particle), nullptr);
+  store(part.mAmplitudeKey[k], amplitude);
 }
 
 void uEffectVFR::updateTrail(Group& group, ParticleRecord& particle, u32 n) {
@@ -326,7 +465,7 @@ bool uEffectVFR::updatePointChain(u32 kind, Group& group, ParticleRecord& partic
       return true;
     }
     case 1: updateVectorPairPoints(group, particle, n, params, direction, stepBits); return true;
-    case 5: return true;
+    case 5: updateChainKeys(group, particle, n, params, direction, stepBits); return true;
     default:  // slot 38
       updatePointsDefault(group, reinterpret_cast<u8*>(&particle), n, kind);
       return true;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "effect/particle/EffectChain.h"
 #include "effect/particle/uEffectVFR.h"
 #include "tests/effect/particle/BirthRig.h"
 
@@ -171,6 +172,104 @@ TEST(EffectPointChains, TheRopeKindTakesItsCurveInputsAgainBeforeEachSolve) {
   EXPECT_EQ(chain.mCurveInput[0], 7u);
   EXPECT_EQ(chain.mLength, 5.0f);
   EXPECT_EQ(chain.mCurveInput[1], 0u) << "no force A curve: its input stays";
+}
+
+// Point-chain kind 5 on type 12: the chain word's variant (374) picks the
+// keys, its argument (375) the rope's release and length rule.
+struct ChainKeysRig : PointRig {
+  std::vector<u8> mBlock = std::vector<u8>(512, 0);
+  ChainKeysRig(u8 variant, u8 argument) {
+    mGroup.mParticleType = 12;
+    mGroup.mpParticleBlock = mBlock.data();
+    mGroup.mParticleRoom = u32(mBlock.size());
+    mGroup.mRecordSize = sizeof mRecord;
+    mBlock[uEffectVFR::getChainWordAt(12) + uEffectVFR::ChainField::kVariant] = variant;
+    mBlock[uEffectVFR::getChainWordAt(12) + uEffectVFR::ChainField::kArgument] = argument;
+    mParams.resize(256, 0);
+  }
+  template <class Part>
+  Part& part() {
+    return *reinterpret_cast<Part*>(mRecord + kPointAt);
+  }
+  void keys(u32 stepBits = 0, const ZeVector3& direction = ZeVector3(0, 0, 1)) {
+    particle().mKeySelect ^= 1;
+    mUnit.updatePointChain(5, mGroup, particle(), 4, mParams.data(), direction, stepBits);
+  }
+};
+
+TEST(EffectChainKeys, TheRopeLetsGoAnEndOnTimeFollowsTheDistanceBetweenItsEndsAndTakesTheMoveAsItsForce) {
+  using Rope = EffectChain::RopePart;
+  // Argument bits 0 and 2: the head let go when the countdown runs out; the
+  // length follows the ends.
+  ChainKeysRig rig(0, 0x5);
+  Rope& rope = rig.part<Rope>();
+  rope.mAnchorFlags = Rope::kBothAnchored | Rope::kTailAnchored;
+  rope.mReleaseCount = 3;
+  rope.mTail[1] = -10.0f;    // 10 below the emitter
+  rope.mLengthVelocity = 2;  // the slack
+  rope.mFollowRate = 0.5f;
+  rope.mLength[0] = rope.mLength[1] = 11.5f;
+  rig.mGroup.mScale = ZeVector3(2, 2, 2);
+  rig.mParams[PF::kFlags] = PF::kForceAMove;
+  const u32 world = uEffectVFR::kDirValid | uEffectVFR::kDirWorld;
+  rig.keys(world);
+  u32 k = rig.particle().mKeySelect;
+  EXPECT_EQ(rope.mReleaseCount, 2u);
+  EXPECT_EQ(rope.mLength[k], 12.0f) << "within a segment of the distance plus slack";
+  EXPECT_EQ(rope.mForceA[k][2], 2.0f) << "the world move, scaled";
+  // Far from it: closing in by the follow rate.
+  rope.mLength[k] = 2.0f;
+  rig.keys(world);
+  k = rig.particle().mKeySelect;
+  EXPECT_EQ(rope.mLength[k], 7.0f);
+  // The countdown runs out: the head is let go before the keys, so the
+  // length stays and force A is not taken.
+  rope.mForceA[k ^ 1][2] = 0.0f;
+  rope.mLength[k ^ 1] = 3.0f;
+  rig.keys(world);
+  k = rig.particle().mKeySelect;
+  EXPECT_EQ(rope.mReleaseCount, 0u);
+  EXPECT_EQ(rope.mAnchorFlags, Rope::kTailAnchored) << "the head let go";
+  EXPECT_EQ(rope.mLength[k], 3.0f);
+  EXPECT_EQ(rope.mForceA[k][2], 0.0f);
+}
+
+TEST(EffectChainKeys, TheCurveBendsAlongTheMoveOrByItsAnglesAndTheJitterRegeneratesOnTime) {
+  using Curve = EffectChain::CurvePart;
+  using Field = EffectChain::ParamField;
+  {
+    // Axis +Z, direction mode 0: the move (+X) is the bend, the angles
+    // those turning the axis onto it.
+    ChainKeysRig rig(1, 0);
+    putAt<u32>(rig.mParams, Field::kBendCodes, 4u);
+    Curve& curve = rig.part<Curve>();
+    rig.keys(uEffectVFR::kDirValid, ZeVector3(1, 0, 0));
+    const u32 k = rig.particle().mKeySelect;
+    expectNear(ZeVector3(curve.mBend[k][0], curve.mBend[k][1], curve.mBend[k][2]), ZeVector3(1, 0, 0));
+    EXPECT_NEAR(std::fabs(curve.mBendAngles[1]), 1.5707964f, 1e-3f) << "a quarter turn (asin loses digits there)";
+  }
+  {
+    // Direction mode 6: the angles step by their velocity and turn the
+    // axis; the jitter's countdown of base 3 runs out and starts again.
+    ChainKeysRig rig(2, 0);
+    putAt<u32>(rig.mParams, Field::kBendCodes, 4u | (6u << 8));
+    putAt<u16>(rig.mParams, Field::kRegenerateBase, 3);
+    Curve& curve = rig.part<Curve>();
+    curve.mBendAngularVelocity[1] = 1.5707964f;
+    curve.mAmplitudeVelocity[0] = 0.5f;
+    rig.keys(uEffectVFR::kDirValid, ZeVector3(1, 0, 0));
+    const u32 k = rig.particle().mKeySelect;
+    EXPECT_NEAR(std::fabs(curve.mBend[k][0]), 1.0f, 1e-5f);
+    EXPECT_NEAR(curve.mBend[k][2], 0.0f, 1e-5f);
+    EXPECT_EQ(curve.mRegenerate & 1, 1);
+    EXPECT_EQ(curve.mRegenerateCount, 3u);
+    EXPECT_EQ(curve.mAmplitudeKey[k][0], 0.5f);
+    curve.mRegenerate = 0;
+    rig.keys();
+    EXPECT_EQ(curve.mRegenerateCount, 2u);
+    EXPECT_EQ(curve.mRegenerate, 0) << "not before the countdown runs out";
+    EXPECT_EQ(curve.mAmplitudeKey[rig.particle().mKeySelect][0], 1.0f);
+  }
 }
 
 // A chain record of m points hanging from the origin along -Y at segment
