@@ -53,22 +53,22 @@ constexpr u32 kDecalTriangleBytes = 52;
 constexpr u32 kNodesPerTriangle = uAdhesion::kPointMax;
 f32 mix(f32 a, f32 b, f32 t) { return a + (b - a) * t; }
 
-// `u` turned by the shortest rotation that takes the unit vector `a` onto
-// the unit vector `n`; nearly opposite ones by a half turn about a axis
-// across `a`.
-ZeVector3 turnedOnto(const ZeVector3& u, const ZeVector3& a, const ZeVector3& n) {
-  const f32 c = a.dot(n);
-  if (c < -0.999f) {
-    const ZeVector3 across = std::fabs(a.x) < 0.01f   ? ZeVector3(1, 0, 0)
-                             : std::fabs(a.y) < 0.01f ? ZeVector3(0, 1, 0)
-                                                      : ZeVector3(0, 0, 1);
-    const ZeVector3 k = ZeGeomMath::normalizeOrKeep(a.cross(across));
-    return k * (2.0f * k.dot(u)) - u;
-  }
-  const ZeVector3 axis = a.cross(n);
-  // u cos + (axis x u) + axis (axis . u) / (1 + cos): Rodrigues' turn with
-  // the axis unnormalised (its length is the sine).
-  return u * c + axis.cross(u) + axis * (axis.dot(u) / (1.0f + c));
+// The unit a particle holds while it is set up or alive; any other (ended
+// elsewhere) is let go.
+cUnit* heldUnit(cUnitHandle& handle) {
+  cUnit* unit = handle.get();
+  if (unit && (unit->getState() == cUnit::kStateInit || unit->getState() == cUnit::kStateActive)) return unit;
+  handle.clear();
+  return nullptr;
+}
+// The culling of a unit the effect drives: its group's distance round the
+// emitter, or none for group 8.
+void cullRoundEmitter(SynchroLink& link, u32 cullGroup, const uEffectVFR::Group& group) {
+  const sEffectVFR* effects = sEffectVFR::get();
+  const bool culled = cullGroup < sEffectVFR::kCullGroupNum && effects;
+  link.mDistanceCull = culled ? 1u : 0u;
+  link.mCullRangeSq = culled ? effects->mCullDist[cullGroup].mSquare : 0.0f;
+  link.mPos = ZeVector3(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
 }
 bool sameTriangle(const ZeTriangle& t, const ZeVector3 v[3]) {
   const ZeVector3* p[3] = {&t.p0, &t.p1, &t.p2};
@@ -194,18 +194,11 @@ void uEffectVFR::stepSynchroLights(Group& group) {
   if (!r || group.mParticleRoom < LightStepField::kEnd || group.mRecordSize < sizeof(LightParticle)) return;
   const bool spot = ((at<u32>(r, LightStepField::kMode) >> 8) & 0xF) == 1;
   const u32 codes = at<u32>(r, LightStepField::kSpotCodes);
-  const u32 cullGroup = getCullingGroup();
-  const sEffectVFR* effects = sEffectVFR::get();
-  const bool culled = cullGroup < sEffectVFR::kCullGroupNum && effects;
-  const ZeVector3 emitter(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
   const f32 t = mTimeInterpolationRate;
   for (ParticleHeader* h = group.mpLiveHead; h; h = h->mpNext) {
     auto& p = *static_cast<LightParticle*>(static_cast<ParticleRecord*>(h));
-    cUnit* unit = p.mLight.get();
-    if (!unit || (unit->getState() != cUnit::kStateInit && unit->getState() != cUnit::kStateActive)) {
-      p.mLight.clear();
-      continue;
-    }
+    cUnit* unit = effectkinds::heldUnit(p.mLight);
+    if (!unit) continue;
     auto* light = unit->castTo<uLight>();
     if (!light) continue;
     // The attribute drops its per-pixel bit while the light has no kind.
@@ -248,11 +241,7 @@ void uEffectVFR::stepSynchroLights(Group& group) {
       }
       link = &spotLight->mLink;
     }
-    if (!link) continue;
-    // Culling group 8 (none) leaves the light drawn at any distance.
-    link->mDistanceCull = culled ? 1u : 0u;
-    link->mCullRangeSq = culled ? effects->mCullDist[cullGroup].mSquare : 0.0f;
-    link->mPos = emitter;
+    if (link) effectkinds::cullRoundEmitter(*link, getCullingGroup(), group);
   }
 }
 
@@ -270,18 +259,11 @@ void uEffectVFR::stepDecals(Group& group) {
   f32 su, sv;
   effectdraw::textureScale(group, &su, &sv);
   const u32 codes = at<u32>(r, DecalStepField::kCodes);
-  const u32 cullGroup = getCullingGroup();
-  const sEffectVFR* effects = sEffectVFR::get();
-  const bool culled = cullGroup < sEffectVFR::kCullGroupNum && effects;
-  const ZeVector3 emitter(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
   const f32 t = mTimeInterpolationRate;
   for (ParticleHeader* h = group.mpLiveHead; h; h = h->mpNext) {
     auto& p = *static_cast<DecalParticle*>(static_cast<ParticleRecord*>(h));
-    cUnit* unit = p.mDecal.get();
-    if (!unit || (unit->getState() != cUnit::kStateInit && unit->getState() != cUnit::kStateActive)) {
-      p.mDecal.clear();
-      continue;
-    }
+    cUnit* unit = effectkinds::heldUnit(p.mDecal);
+    if (!unit) continue;
     auto* decal = unit->castTo<uSynchroAdhesion>();
     if (!decal) continue;
     const u32 a = (p.mKeySelect & 1) ^ 1, b = p.mKeySelect & 1;
@@ -307,9 +289,7 @@ void uEffectVFR::stepDecals(Group& group) {
     } else {
       projectParticleDecal(group, p, *decal, look, textures, codes);
     }
-    decal->mLink.mDistanceCull = culled ? 1u : 0u;
-    decal->mLink.mCullRangeSq = culled ? effects->mCullDist[cullGroup].mSquare : 0.0f;
-    decal->mLink.mPos = emitter;
+    effectkinds::cullRoundEmitter(decal->mLink, getCullingGroup(), group);
   }
 }
 
@@ -439,7 +419,7 @@ void uEffectVFR::projectParticleDecal(Group& group, DecalParticle& p, uSynchroAd
     const ZeVector3 normal = struck ? hitNormal : normalOf(tri);
     const ZeVector4 plane(normal.x, normal.y, normal.z, -normal.dot(tri.p0));
     const ZeVector3 base = struck ? hit.mPoint : uAdhesion::foldPointOntoPlane(plane, hitNormal, hit.mPoint);
-    const ZeVector3 turnedUp = effectkinds::turnedOnto(up, axis, normal);
+    const ZeVector3 turnedUp = turnByShortestArc(axis, normal, up);
     const s32 n = decal.newAdhesion();
     if (n < 0) break;
     const ZeMatrix matrix = fill(n, base + normal * (0.9f * reach), base, turnedUp);
