@@ -70,6 +70,9 @@ void cullRoundEmitter(SynchroLink& link, u32 cullGroup, const uEffectVFR::Group&
   link.mCullRangeSq = culled ? effects->mCullDist[cullGroup].mSquare : 0.0f;
   link.mPos = ZeVector3(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
 }
+// A particle's colour word (0xAARRGGBB) as a decal record keeps its
+// colour: the bytes R, G, B, A in memory order.
+u32 decalColourOf(u32 argb) { return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16); }
 bool sameTriangle(const ZeTriangle& t, const ZeVector3 v[3]) {
   const ZeVector3* p[3] = {&t.p0, &t.p1, &t.p2};
   for (u32 i = 0; i < 3; ++i)
@@ -269,6 +272,7 @@ void uEffectVFR::stepDecals(Group& group) {
     const u32 a = (p.mKeySelect & 1) ^ 1, b = p.mKeySelect & 1;
     DecalLook look;
     lerpColor(&look.mColour, p.mColour[a], p.mColour[b], t);
+    look.mColour = effectkinds::decalColourOf(look.mColour);
     look.mValue = u16(s32(effectkinds::mix(p.mKey[a].mValue, p.mKey[b].mValue, t) * 256.0f));
     look.mPattern = p.mPattern;
     const u32 frame = calcPatternFrame(p.mCounter.mFlags, p.mCounter.mCount, p.mCounter.mLast, p.mKey[b].mFrame,
@@ -372,7 +376,10 @@ void uEffectVFR::projectParticleDecal(Group& group, DecalParticle& p, uSynchroAd
                       group.mpResources->mThirdTexParam[1]);
     decal.setDecalColor(n, look.mColour);
     decal.setDecalUV(n, look.mRect[0], look.mRect[1], look.mRect[2], look.mRect[3]);
-    decal.setDrawStates(n, p.mDrawState[a ^ 1], p.mDrawState[a]);
+    // The decal unit's own draw words, as every stage decal has them: the
+    // particle's pair is packed for the effect's batches, whose texture
+    // sets the decal's draw does not keep.
+    decal.setDrawStates(n, sPrim::DefaultParam.mWord0, sPrim::DefaultParam.mWord1 | sPrim::kFlagLighting);
     decal.setIntensity(n, look.mValue);
     decal.setVertexByte(n, look.mPattern);
     decal.setVertexShort(n, s32(at<u32>(r, DecalStepField::kDecalWord)));

@@ -5276,6 +5276,17 @@ uNoxEffect* effectPlaying(const char* path) {
   return found;
 }
 
+// A live effect unit of the list on any line: the children a particle's
+// hit starts are not on the effect system's list.
+uEffectVFR* effectUnitPlaying(const char* path) {
+  for (u32 line = 0; line < sUnit::get()->getLineNum(); ++line)
+    for (cUnit* unit = sUnit::get()->getLine(line)->getTop(); unit; unit = unit->mpNext)
+      if (auto* effect = unit->castTo<uEffectVFR>();
+          effect && effect->isAlive() && effect->getEffectList() && std::string(effect->getEffectList()->mPath) == path)
+        return effect;
+  return nullptr;
+}
+
 u32 liveParticles(uEffectVFR::Group& group) {
   u32 n = 0;
   for (auto* p = group.mpLiveHead; p; p = p->mpNext) ++n;
@@ -5357,6 +5368,28 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     EXPECT_LE((static_cast<uEffectVFR::ParticleRecord*>(p)->previous() - hitAt).length(), 5.0f)
         << "blood away from the hit";
   EXPECT_GT(hitAt.y, kFloorHeight + 30.0f) << "the hit is at the humanoid's feet";
+  // Where the drops land, splats: one decal each, projected onto the
+  // paving under it within the splat's half size.
+  uEffectVFR* splat = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (splat = effectUnitPlaying(effectkit::kBloodSplatList)) && splat->getGroupNum() &&
+                                    liveParticles(*splat->getGroup(0)); }, 120)) << "no splat where the blood fell";
+  auto& decalParticle = *static_cast<uEffectVFR::DecalParticle*>(
+      static_cast<uEffectVFR::ParticleRecord*>(splat->getGroup(0)->mpLiveHead));
+  const ZeVector3 landed = decalParticle.current();
+  frame();
+  cUnit* decalUnit = decalParticle.mDecal.get();
+  ASSERT_NE(decalUnit, nullptr);
+  const auto* splatDecal = decalUnit->castTo<uAdhesion>();
+  ASSERT_NE(splatDecal, nullptr);
+  EXPECT_EQ(splatDecal->getLiveNum(), 1u);
+  ASSERT_NE(splatDecal->getTriangleHead(), nullptr) << "nothing projected under the splat at " << landed.x << ", "
+                                                    << landed.y << ", " << landed.z;
+  for (const AdhesionTriangle* t = splatDecal->getTriangleHead(); t; t = t->mpNext)
+    for (const ZeVector3& v : t->mPos) {
+      EXPECT_NEAR(v.y, kFloorHeight, 1.0f) << "off the paving";
+      EXPECT_LE(std::fabs(v.x - landed.x), effectkit::kBloodSplatHalfSize + 0.5f);
+      EXPECT_LE(std::fabs(v.z - landed.z), effectkit::kBloodSplatHalfSize + 0.5f);
+    }
   // Out of the way, and the gun raised again at the wall.
   target->mPos.y += 2000.0f;
   target->updateLocalMatrix();

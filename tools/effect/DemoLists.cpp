@@ -30,7 +30,7 @@ constexpr u32 kAxisPlusY = 2;
 constexpr u32 kMotionSize = 192, kChildSize = 176;
 // Collision block fields: hit mode, radius, the bounce count and the
 // restitution (base, range).
-constexpr u32 kHitMode = 0, kRadius = 8, kBounces = 36, kRestitution = 40;
+constexpr u32 kHitMode = 0, kRadius = 8, kHitOwner = 24, kBounces = 36, kRestitution = 40;
 constexpr f32 kCollisionRadius = 1.0f;
 
 }  // namespace
@@ -96,6 +96,13 @@ u32 writeMotion(EflBuilder& b, const BurstList& s) {
     b.putF32(child + kRadius, kCollisionRadius);
     b.putU16(child + kBounces, s.bounces);
     b.putF32(child + kRestitution, s.restitution);
+    if (s.hitList) {
+      // Every entry of the hit's list plays: its generator and material
+      // masks (else the struck surface's word picks the entries).
+      b.putPath(child + LF::kChildListB, s.hitList);
+      b.putU32(child + kHitOwner, 0xFFFFFFFFu);
+      b.putU32(child + kHitOwner + 4, 0xFFFFFFFFu);
+    }
   }
   return motion;
 }
@@ -669,10 +676,59 @@ BurstList humanoidBlood() {
   s.speed = 2.0f, s.speedRange = 2.0f;
   s.gravity = 0.2f;
   s.collides = true, s.hitMode = 0;
+  s.hitList = kBloodSplatList;
   s.size = 0.12f, s.sizeRange = 0.06f;
   s.colour = 0xFFFFFFFFu;
   s.hold = 30, s.holdRange = 10, s.fadeOut = 10;
   return s;
+}
+
+BurstList bloodSplat() {
+  BurstList s;
+  s.texture = "effect\\tex\\em\\blood";
+  s.colour = 0xFF901010u;  // the pale drop sprite darkened to dried red
+  s.hold = 240, s.fadeOut = 60;  // five seconds at sixty steps, the last one fading
+  return s;
+}
+
+// Particle block fields of the decal (particle type 18, an oriented quad's
+// block and more): the projector's codes (axis in bits 0-3, rotation order
+// 4-7, facing 8-11), its mode (0: one decal over every surface in its box),
+// the box's near distance and depth along the projection.
+constexpr u32 kDecalCodes = 416, kDecalMode = 480, kDecalNear = 488, kDecalDepth = 492, kDecalBlockSize = 512;
+// Projected along -Y: a splat lies on what is under it.
+constexpr u32 kDecalAxisPlusY = 2, kDecalNoFacing = 6;
+constexpr f32 kSplatNear = -10.0f, kSplatDepth = 30.0f;
+
+std::vector<u8> bloodSplatList() {
+  const BurstList s = bloodSplat();
+  EflBuilder b(1);
+  const u32 gen = writeGenerator(b, s);
+  b.putU32(gen + GF::kModeWord, kPlaceOnly << 4);
+  const u32 part = b.addBlock(kDecalBlockSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putU32(part + kDrawWord, kDrawBlended);
+  b.putF32(part + kValueA, 1.0f);
+  b.putF32(part + kSize, 1.0f);  // the box's scale across the projection
+  b.putU32(part + kColourRange, s.colour);
+  b.putU32(part + kColourRange + 4, s.colour);
+  b.putPath(part + LF::kPartTex0, s.texture);
+  b.putPath(part + LF::kPartAnim, kDemoCellAnim);
+  b.putU32(part + kDecalCodes, kDecalAxisPlusY | kDecalNoFacing << 8);
+  b.putF32(part + kHalfWidth, kBloodSplatHalfSize);
+  b.putF32(part + kHalfHeight, kBloodSplatHalfSize);
+  for (u32 i = 0; i < 4; ++i) b.putF32(part + kCornerScales + 4 * i, 1.0f);
+  b.data()[part + kDecalMode] = 0;
+  b.putF32(part + kDecalNear, kSplatNear);
+  b.putF32(part + kDecalDepth, kSplatDepth);
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 4, s.hold);
+  b.putU16(fade + 8, s.fadeOut);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(0, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 18), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+  return b.build();
 }
 
 BurstList doorSplinters(u16 pieces, f32 radius) {

@@ -64,6 +64,9 @@ struct BurstList {
   const char* soundSet = nullptr;
   u16 soundNo = 0;
   bool soundAtPlace = false;
+  // With a collision block: the list each particle's last hit starts where
+  // it struck (the hit child list), or none.
+  const char* hitList = nullptr;
 };
 
 // The wisp: its points, its length (the rope at rest) and its width at the
@@ -138,6 +141,13 @@ BurstList muzzleSmoke();
 BurstList shotSparks();
 BurstList shotDust();
 BurstList humanoidBlood();
+// Where a drop of the humanoid's blood lands: one decal particle projected
+// down onto what lies under it, a dark red splat that stays five seconds
+// and fades over the last.
+constexpr const char* kBloodSplatList = "effect\\efl\\em\\em10_splat";
+constexpr f32 kBloodSplatHalfSize = 14.0f;
+BurstList bloodSplat();
+std::vector<u8> bloodSplatList();
 // Stage 100's camera rain: streaks falling round the camera it stands at.
 BurstList cameraRain();
 // Stage 100's rain on player 0: streaks falling round him from above his

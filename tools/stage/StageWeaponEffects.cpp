@@ -93,6 +93,7 @@ const DemoList kDemoLists[] = {
     {kShotDustList, effectkit::shotDust, art::kSpriteDust, effectkit::shotDustList},
     {kShotRicochetList, effectkit::ricochetTrail, art::kSpriteSpark, effectkit::ricochetList},
     {kHumanoidBloodList, effectkit::humanoidBlood, art::kSpriteBlood},
+    {effectkit::kBloodSplatList, effectkit::bloodSplat, art::kSpriteBlood, effectkit::bloodSplatList},
 };
 
 }  // namespace

@@ -627,6 +627,37 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   const s64 drops = newPixelsNear(bloodHidden, bleeding, wound, 60, mW, mH, red);
   std::cout << "red blood pixels " << drops << " at (" << wound.x << ", " << wound.y << ", " << wound.z << ")\n";
   EXPECT_GE(drops, 10) << "no red at the humanoid's hit";
+
+  // Where the drops land, dark red splats on the paving under the hit,
+  // seen from above once the humanoid is out of the way (those pixels the
+  // picture without the splats' draws lacks; "blood_splat.png").
+  std::vector<uEffectVFR*> splats;
+  const auto findSplats = [&splats] {
+    splats.clear();
+    for (u32 line = 0; line < sUnit::get()->getLineNum(); ++line)
+      for (cUnit* unit = sUnit::get()->getLine(line)->getTop(); unit; unit = unit->mpNext)
+        if (auto* e = unit->castTo<uEffectVFR>(); e && e->isAlive() && e->getEffectList() &&
+                                                  std::strcmp(e->getEffectList()->mPath, effectkit::kBloodSplatList) == 0)
+          splats.push_back(e);
+    return splats.size() >= 5;
+  };
+  for (u32 i = 0; i < 90 && !findSplats(); ++i) {
+    standOnLine();
+    frames(1);
+  }
+  ASSERT_GE(splats.size(), 5u) << "the drops made no splats";
+  target->mPos.y += 2000.0f;
+  target->updateLocalMatrix();
+  target->updateWorldMatrix();
+  const ZeVector3 ground(wound.x, 0.0f, wound.z);
+  const ZeVector3 above = ground + side * 40.0f + ZeVector3(0.0f, 220.0f, 0.0f);
+  const std::vector<u8> splatted = captureHeld(above, ground, 3, "blood_splat", &mW, &mH);
+  for (uEffectVFR* e : splats) e->setDraw(false);
+  const std::vector<u8> clean = captureHeld(above, ground, 3, "blood_splat_hidden", &mW, &mH);
+  for (uEffectVFR* e : splats) e->setDraw(true);
+  const s64 splatPixels = newPixelsNear(clean, splatted, ground, 120, mW, mH, red);
+  std::cout << splats.size() << " splats, " << splatPixels << " red pixels on the paving\n";
+  EXPECT_GE(splatPixels, 20) << "no blood on the paving under the hit";
 }
 
 // The muzzle smoke rides the muzzle while the view turns: a shot, then

@@ -1363,7 +1363,7 @@ TEST(EffectDecalKindStep, OneDecalOverEveryTriangleOfTheBoxFacingTheProjector) {
   ASSERT_EQ(decal.getLiveNum(), 1u);
   const AdhesionRecord* record = decal.getRecord(0);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->mColor, 0xFF336699u);
+  EXPECT_EQ(record->mColor, 0xFF996633u) << "the bytes R, G, B, A in memory order";
   EXPECT_EQ(record->mIntensity, 128u) << "the value x 256";
   EXPECT_EQ(record->mVertexShort, 0x77);
   EXPECT_NEAR(record->mDir.y, 1.0f, 1e-5f) << "from the floor back toward the projector";
@@ -1381,7 +1381,7 @@ TEST(EffectDecalKindStep, OneDecalOverEveryTriangleOfTheBoxFacingTheProjector) {
   p.mColour[0] = p.mColour[1] = 0x80FFFFFFu;
   const AdhesionTriangle* head = decal.getTriangleHead();
   f.mRig.mUnit.stepDecals(f.mRig.mGroup);
-  EXPECT_EQ(decal.getRecord(0)->mColor, 0x80FFFFFFu);
+  EXPECT_EQ(decal.getRecord(0)->mColor, 0x80FFFFFFu);  // grey: the same either way
   EXPECT_EQ(decal.getTriangleHead(), head);
 
   // Moved away from every triangle: the last projection stays.
