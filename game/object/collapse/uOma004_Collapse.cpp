@@ -1,0 +1,206 @@
+// The collapse escape director: its class record, resources, zones and the
+// run bookkeeping (presses, counts, the rate test, the pass and judged
+// bits, the stream cues).
+#include "game/object/collapse/uOma004_Collapse.h"
+
+#include <cmath>
+
+#include "game/flow/area/aGame.h"
+#include "game/flow/manager/sObjModel.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/script/areahit/cAreaHit.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/flow/script/resource/rPos.h"
+#include "game/pawn/player/uPlayer.h"
+#include "game/view/sound/sNoxSound.h"
+#include "resource/rMotionList.h"
+#include "sound/rSoundRequest.h"
+#include "sound/rSoundStreamRequest.h"
+
+ZE_DTI_DEFINE(uOma004_Collapse, uObjModel, 0, uOma004_Collapse::kKindId)
+
+using Collapse = uOma004_Collapse;
+
+namespace {
+
+constexpr uWork::ResourceRow kCollapseResources[8] = {
+    {"pawn\\om\\oma004\\motion\\oma004_om", &rMotionList::DTI},
+    {"pawn\\om\\oma004\\motion\\oma004_pm", &rMotionList::DTI},
+    {"pawn\\om\\oma004\\motion\\oma004_pf", &rMotionList::DTI},
+    {"pawn\\om\\oma004\\soft\\oma004", &rAreaHitShape::DTI},
+    {"pawn\\om\\oma004\\soft\\oma004", &rPos::DTI},
+    {"sound\\bgm\\st_camera", &rSoundStreamRequest::DTI},
+    {"sound\\se\\om\\se_om08e6", &rSoundRequest::DTI},
+    {"", &ZeObject::DTI},
+};
+
+// Rows by difficulty level (7 and above, 4-6, below 4), columns by leg.
+constexpr f32 kRequiredRate[3][Collapse::kLegNum] = {
+    {0.18f, 0.19f, 0.20f}, {0.15f, 0.16f, 0.18f}, {0.12f, 0.13f, 0.15f}};
+constexpr f32 kSpeedMultiplier[Collapse::kPlayerNum] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr f32 kFactorBase = 0.8f, kFactorPerPress = 0.1375f, kFactorPastSlots = 0.75f;
+constexpr u16 kPressAdds = 2;
+
+uPlayer* playerOf(s32 n) {
+  sPlayer* players = sPlayer::get();
+  return players && n >= 0 && n < Collapse::kPlayerNum ? players->getPlayer(n) : nullptr;
+}
+
+bool isDemoPlay() { return sPlayer::isDemoPlayRunning(); }
+
+Collapse* directorOf(cUnit* owner) { return owner ? owner->castTo<Collapse>() : nullptr; }
+
+}  // namespace
+
+Collapse::uOma004_Collapse() = default;
+
+Collapse::~uOma004_Collapse() { preDelete(); }
+
+const uWork::ResourceRow* Collapse::getResourceTable() { return kCollapseResources; }
+
+void Collapse::init() {
+  uObjModel::init();
+  loadResources(getResourceTable(), getResourceCount());
+  createZones();
+}
+
+void Collapse::preDelete() {
+  clearActions();
+  for (cAreaHit*& zone : mpZone) {
+    removeZone(zone);
+    zone = nullptr;
+  }
+  mStreamRes.release();
+}
+
+bool Collapse::setResource(cResource* resource, s32 index) {
+  if (resource && resource->isKindOf(&rSoundStreamRequest::DTI)) {
+    mStreamRes.set(resource);
+    return true;
+  }
+  return uObjModel::setResource(resource, index);
+}
+
+void Collapse::createZones() {
+  for (s32 n = 0; n < kZoneNum; ++n) {
+    AreaHitShape* shape = getAreaShape(u32(n));
+    if (!shape) continue;
+    const u32 flags = n < kZoneCurve ? kZoneFlagsTrigger : n == kZoneCurve ? kZoneFlagsCurve : kZoneFlagsPoles;
+    mpZone[n] = setZoneFromShape(mpZone[n], shape, flags, flags);
+  }
+}
+
+void Collapse::update() {
+  uObjModel::update();
+  if (isRunAction()) {
+    ++mPressFrame;
+    mRunTimer += getObjectStep() * 30.0f;
+  }
+  const u32 slot = mPressFrame & (kHistoryNum - 1);
+  for (s32 n = 0; n < kPlayerNum; ++n) {
+    mPressHistory[n][slot] = 0;
+    if (mHighest[n] < getRunSum(n)) mHighest[n] = getRunSum(n);
+    else mShared[n] = (mShared[n] & 0xffff0000u) | u16(mHighest[n]);
+  }
+}
+
+void Collapse::resetPlayerRun(s32 n) {
+  if (n < 0 || n >= kPlayerNum) return;
+  for (s32 i = 0; i < kHistoryNum; ++i) mPressHistory[n][i] = i % 3 != 0 ? 1 : 0;
+  mShared[n] = mAdvance + u32(n);
+}
+
+f32 Collapse::getRunSpeedFactor(s32 n) const {
+  if (n < 0) return kFactorBase;
+  if (n >= kPlayerNum) return kFactorPastSlots;
+  u32 pressed = 0;
+  for (u8 mark : mPressHistory[n]) pressed += mark ? 1 : 0;
+  return (kFactorBase + kFactorPerPress * f32(pressed)) * kSpeedMultiplier[n];
+}
+
+f32 Collapse::requiredRate(s32 level, s32 leg) {
+  if (leg < 0 || leg >= kLegNum) return 0.0f;
+  return kRequiredRate[level >= 7 ? 0 : level >= 4 ? 1 : 2][leg];
+}
+
+f32 Collapse::getRequiredRate(s32 n, s32 leg) const {
+  aGame* game = aGame::get();
+  return requiredRate(game ? game->getPlayerLevel(n) : 0, leg);
+}
+
+void Collapse::onRunPress(cUnit* owner, s32 n) {
+  Collapse* d = directorOf(owner);
+  if (!d || n < 0 || n >= kPlayerNum) return;
+  d->mPressHistory[n][d->mPressFrame & (kHistoryNum - 1)] = 1;
+  d->addRunSum(n, kPressAdds);
+}
+
+void Collapse::onButtonPress(cUnit* owner, s32 n) {
+  Collapse* d = directorOf(owner);
+  if (!d || n < 0 || n >= kPlayerNum) return;
+  if (sObjModel* objects = sObjModel::get()) objects->setUnitFlag(d, u8(judgedBit(n) | passBit(n)));
+  else d->mPlayerMask = u8(d->mPlayerMask | judgedBit(n) | passBit(n));
+  d->sendObjType4(n, true);
+}
+
+bool Collapse::isPassed(s32 n) const {
+  if (isDemoPlay()) return true;
+  const uPlayer* p = playerOf(n);
+  if (!p) return false;
+  return p->isComputerControlled() || (mPlayerMask & passBit(n)) != 0;
+}
+
+bool Collapse::isJudged(s32 n) const {
+  if (isDemoPlay()) return true;
+  const uPlayer* p = playerOf(n);
+  if (!p) return false;
+  return p->isComputerControlled() || (mPlayerMask & judgedBit(n)) != 0;
+}
+
+void Collapse::testRunRates(s32 leg) {
+  const f32 halves = std::round(mRunTimer * 2.0f);
+  for (s32 n = 0; n < 2; ++n) {
+    const uPlayer* p = playerOf(n);
+    if (!p || p->isComputerControlled() || p->isNetworkControlled() || (mPlayerMask & judgedBit(n))) continue;
+    const u32 required = u32(std::trunc(getRequiredRate(n, leg) * halves));
+    if (getRunSum(n) >= required) continue;
+    if (sObjModel* objects = sObjModel::get()) {
+      objects->setUnitFlag(this, judgedBit(n));
+      objects->clearUnitFlag(this, passBit(n));
+    } else {
+      mPlayerMask = u8((mPlayerMask | judgedBit(n)) & ~passBit(n));
+    }
+    sendObjType4(n, false);
+  }
+}
+
+s32 Collapse::getRunFailure() const {
+  if (isDemoPlay()) return -1;
+  for (s32 n = 0; n < 2; ++n) {
+    const uPlayer* p = playerOf(n);
+    if (p && !p->isComputerControlled() && (mPlayerMask & judgedBit(n)) && !(mPlayerMask & passBit(n)))
+      return n == 0 ? kActFailedRun0 : kActFailedRun1;
+  }
+  return -1;
+}
+
+void Collapse::cueStream(s32 c) {
+  cResource* streams = mStreamRes.get();
+  sNoxSound* sound = sNoxSound::get();
+  if (!streams || !sound) return;
+  // What each cue plays first, then what it fades (0: nothing).
+  s32 play = 0, then = 0, fade = 0;
+  switch (c) {
+    case 40: play = 43, fade = 40; break;
+    case 43: play = 47, fade = 43; break;
+    case 47: play = 51, fade = 47; break;
+    case 51: case 65: fade = c; break;
+    case 54: case 56: play = 65, then = c; break;
+    case 45: case 46: case 49: case 50: case 57: case 59: play = c; break;
+    case 1000: play = 40; break;
+    default: return;
+  }
+  if (play) sound->playStream(streams, play, this);
+  if (then) sound->playStream(streams, then, this);
+  if (fade) sound->fadeStream(streams, fade, this);
+}

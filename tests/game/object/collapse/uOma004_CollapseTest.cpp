@@ -1,0 +1,177 @@
+// The collapse escape director's run bookkeeping: a leg's start counts and
+// speed factor, the presses the run prompt feeds, the rate test by
+// difficulty level (and who it leaves alone), the host's failure of a leg,
+// the button prompt's pass and judged bits, and the frame's update of the
+// press history and the highest counts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "game/flow/area/aGame.h"
+#include "game/flow/manager/sPlayer.h"
+#include "game/flow/system/sFps.h"
+#include "game/object/collapse/uOma004_Collapse.h"
+#include "game/pawn/player/uPlayer.h"
+#include "resource/sResource.h"
+#include "tests/game/flow/area/aGameCoopTestSupport.h"
+#include "tests/game/flow/manager/ModelRootTestSupport.h"
+#include "tests/game/pawn/player/PlainPlayerTestSupport.h"
+
+namespace {
+
+using Collapse = uOma004_Collapse;
+
+class CollapseRun : public cooptest::CoopWorld {
+protected:
+  void SetUp() override {
+    CoopWorld::SetUp();
+    mSavedRoot = sResource::get()->getRootDirectory();
+    sResource::get()->setRootDirectory(mRoot.string().c_str());
+    sFps::get()->mDeltaSec = 1.0f / 30.0f;
+    startStorySession();
+    live().mProgress.mDifficulty = 3;  // levels up to 10
+    area().initRankPoints();
+    mpDirector = std::make_unique<Collapse>();
+    mpDirector->setState(cUnit::kStateActive);
+    player(0, uPlayer::kControlPad);
+    player(1, uPlayer::kControlPad);
+  }
+  void TearDown() override {
+    for (s32 slot = 0; slot < 4; ++slot)
+      if (uPlayer* p = sPlayer::get()->getPlayer(slot)) p->clearActions();
+    mpDirector.reset();
+    sResource::get()->setRootDirectory(mSavedRoot.c_str());
+    CoopWorld::TearDown();
+  }
+  uPlayer* player(s32 slot, s32 control) {
+    uPlayer* p = sPlayer::get()->getPlayer(slot);
+    if (!p) p = sPlayer::get()->createPlayer(&tPlainPlayer::DTI, slot);
+    p->mControlKind = control;
+    p->setState(cUnit::kStateActive);
+    return p;
+  }
+  // Both players at a leg's start, the run timer at `halves` half units.
+  void startLeg(f32 halves) {
+    for (s32 n = 0; n < 4; ++n) d().resetPlayerRun(n);
+    d().mPlayerMask = 0;
+    d().mRunTimer = halves / 2.0f;
+  }
+  bool failed(s32 n) const {
+    return (d().mPlayerMask & Collapse::judgedBit(n)) && !(d().mPlayerMask & Collapse::passBit(n));
+  }
+  gametest::ModelRoot mRoot;
+  std::string mSavedRoot;
+  std::unique_ptr<Collapse> mpDirector;
+  Collapse& d() const { return *mpDirector; }
+};
+
+TEST_F(CollapseRun, ALegStartsAtTenAndElevenAndEachPressAddsTwoAndASlot) {
+  startLeg(0.0f);
+  EXPECT_EQ(d().getRunSum(0), 10);
+  EXPECT_EQ(d().getRunSum(1), 11);
+  EXPECT_FLOAT_EQ(d().getRunSpeedFactor(0), 2.175f);  // 10 of 16 slots
+  EXPECT_FLOAT_EQ(d().getRunSpeedFactor(4), 0.75f);
+  // A press marks the current slot (0 is one of the six left clear).
+  Collapse::onRunPress(&d(), 0);
+  EXPECT_EQ(d().getRunSum(0), 12);
+  EXPECT_FLOAT_EQ(d().getRunSpeedFactor(0), 0.8f + 0.1375f * 11);
+  for (s32 f = 0; f < Collapse::kHistoryNum; ++f) {
+    d().mPressFrame = u16(f);
+    Collapse::onRunPress(&d(), 0);
+  }
+  EXPECT_FLOAT_EQ(d().getRunSpeedFactor(0), 3.0f);
+  // The count is a 16-bit word under the high half, which stays.
+  d().mShared[1] = 0x7000ffffu;
+  Collapse::onRunPress(&d(), 1);
+  EXPECT_EQ(d().mShared[1], 0x70000001u);
+  // Not a director, or a player past 3: nothing.
+  uPlayer* notADirector = sPlayer::get()->getPlayer(0);
+  const u32 before = notADirector->mShared[0];
+  Collapse::onRunPress(notADirector, 0);
+  Collapse::onRunPress(&d(), 4);
+  EXPECT_EQ(notADirector->mShared[0], before);
+}
+
+TEST_F(CollapseRun, TheRequiredRateFollowsTheLevelAndLeg) {
+  const struct {
+    s32 mLevel, mLeg;
+    f32 mRate;
+  } cases[] = {{10, 0, 0.18f}, {7, 2, 0.20f}, {6, 1, 0.16f}, {4, 0, 0.15f}, {3, 2, 0.15f}, {0, 1, 0.13f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(Collapse::requiredRate(c.mLevel, c.mLeg), c.mRate) << c.mLevel << " " << c.mLeg;
+  EXPECT_EQ(Collapse::requiredRate(5, 3), 0.0f);
+}
+
+// Without a press, a player fails once trunc(rate x round(2t)) passes his
+// start count: player 0 (10) a half unit before player 1 (11).
+TEST_F(CollapseRun, WithoutPressesTheRateTestFailsEachPlayerAtHisOwnHalfUnit) {
+  const struct {
+    s32 mLevel;
+    f32 mHalves;
+    bool mFail0, mFail1;
+  } cases[] = {
+      {5, 73.0f, false, false}, {5, 74.0f, true, false}, {5, 79.0f, true, false}, {5, 80.0f, true, true},
+      {8, 61.0f, false, false}, {8, 62.0f, true, false}, {8, 66.0f, true, false}, {8, 67.0f, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.mLevel << " at " << c.mHalves);
+    for (s32 n = 0; n < 2; ++n) area().setPlayerLevel(n, c.mLevel);
+    ASSERT_EQ(area().getPlayerLevel(0), c.mLevel);
+    startLeg(c.mHalves);
+    d().testRunRates(0);
+    EXPECT_EQ(failed(0), c.mFail0);
+    EXPECT_EQ(failed(1), c.mFail1);
+    EXPECT_EQ(d().getRunFailure(), c.mFail0 ? Collapse::kActFailedRun0 : c.mFail1 ? Collapse::kActFailedRun1 : -1);
+  }
+}
+
+TEST_F(CollapseRun, TheRateTestLeavesPartnersPeersAndTheJudgedAlone) {
+  for (s32 n = 0; n < 2; ++n) area().setPlayerLevel(n, 8);
+  // Player 1 the computer's: never failed, and passed and judged as far as
+  // the prompts ask.
+  player(1, uPlayer::kControlComputer);
+  startLeg(200.0f);
+  d().testRunRates(0);
+  EXPECT_TRUE(failed(0));
+  EXPECT_FALSE(failed(1));
+  EXPECT_TRUE(d().isPassed(1) && d().isJudged(1));
+  // A peer's player is judged on his own machine.
+  player(1, uPlayer::kControlNetwork);
+  startLeg(200.0f);
+  d().testRunRates(0);
+  EXPECT_FALSE(failed(1));
+  EXPECT_FALSE(d().isJudged(1));
+  // A player judged already (his button pressed) keeps his pass.
+  player(1, uPlayer::kControlPad);
+  startLeg(200.0f);
+  Collapse::onButtonPress(&d(), 1);
+  EXPECT_EQ(d().mPlayerMask, Collapse::judgedBit(1) | Collapse::passBit(1));
+  d().testRunRates(0);
+  EXPECT_FALSE(failed(1));
+  EXPECT_TRUE(d().isPassed(1) && d().isJudged(1));
+  EXPECT_EQ(d().getRunFailure(), Collapse::kActFailedRun0);
+  // A missing player is neither passed nor judged.
+  EXPECT_FALSE(d().isPassed(3) || d().isJudged(3));
+}
+
+TEST_F(CollapseRun, TheFrameCountsOnlyInALegClearsItsSlotAndKeepsTheHighestCounts) {
+  startLeg(0.0f);
+  d().mHighest[0] = 10;
+  d().mHighest[1] = 30;
+  d().mActionNo = 0;
+  d().update();
+  EXPECT_EQ(d().mPressFrame, 0);
+  EXPECT_EQ(d().mRunTimer, 0.0f);
+  EXPECT_EQ(d().getRunSum(1), 30) << "a count below its highest is raised to it";
+  d().mActionNo = Collapse::kActRun[1];
+  d().mPressHistory[0][1] = 1;
+  Collapse::onRunPress(&d(), 0);
+  d().update();
+  EXPECT_EQ(d().mPressFrame, 1);
+  EXPECT_EQ(d().mPressHistory[0][1], 0) << "the new frame's slot is not cleared";
+  EXPECT_EQ(d().mHighest[0], 12u);
+  EXPECT_FLOAT_EQ(d().mRunTimer, 1.0f) << "a 1/30 s frame is one unit of run time";
+}
+
+}  // namespace
