@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "core/math/ZeRandom.h"
+#include "game/ai/path/cAIPathFinding.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
@@ -20,6 +22,14 @@
 ZE_DTI_DEFINE(uOma004_Collapse, uObjModel, 0, uOma004_Collapse::kKindId)
 
 using Collapse = uOma004_Collapse;
+
+const Collapse::CameraShot Collapse::kShot[kShotNum] = {
+    {25, {-197, -13, 796}, {31, 140, 7}, 316, 10, -10},  {15, {939, -13, 985}, {43, 140, 7}, 309, 10, -5},
+    {30, {-14, -152, 850}, {37, 144, 7}, 229, 10, 10},   {35, {79, -152, 850}, {36, 144, 7}, 229, 10, -10},
+    {50, {-637, -302, 850}, {64, 178, 7}, 287, 10, 0},   {25, {-304, -99, 930}, {43, 150, 7}, 350, 30, -10},
+    {35, {-655, 40, 1130}, {59, 138, 7}, 249, 10, 5},    {50, {-1213, 44, 1140}, {96, 157, 7}, 268, 15, 5},
+    {25, {215, -205, 1140}, {35, 138, 7}, 307, 10, 15},
+};
 
 namespace {
 
@@ -203,4 +213,83 @@ void Collapse::cueStream(s32 c) {
   if (play) sound->playStream(streams, play, this);
   if (then) sound->playStream(streams, then, this);
   if (fade) sound->fadeStream(streams, fade, this);
+}
+
+void Collapse::copyCameraData() {
+  if (mCameraForce < 0 || mCameraForce >= kShotNum) return;
+  const CameraShot& shot = kShot[mCameraForce];
+  mCameraPos = shot.mPos;
+  mTargetPos = shot.mTarget;
+  mCameraFov = shot.mFov;
+  mCameraDist = shot.mDist;
+  mJiggleCoef = shot.mBob;
+  mCameraRoll = shot.mRoll;
+  mCameraForce = -2;
+}
+
+namespace {
+// A draw in [0, 1) of the game's generator.
+f32 unitDraw() { return f32(ZeRandom::next()) * 0x1p-32f; }
+f32 mix(f32 a, f32 b, f32 w) { return a + (b - a) * w; }
+ZeVector3 mix(const ZeVector3& a, const ZeVector3& b, f32 w) { return a + (b - a) * w; }
+}  // namespace
+
+s32 Collapse::cameraCallback(void* data, uCameraCallback::Request* out) {
+  auto* driver = static_cast<CameraDriver*>(data);
+  Collapse* d = driver ? driver->mpDirector : nullptr;
+  const uPlayer* frame = playerOf(1);
+  if (!d || !out || !frame) return 0;
+  const u32 group = d->mActionNo == kActRun[1] ? 1 : d->mActionNo == kActRun[2] ? 2 : 0;
+  out->mbBlend = 0;
+  if (driver->mPhase == 0) {
+    out->mbBlend = 1;  // a cut into the first shot
+    out->mBlendSec = 0.0f;
+    driver->mPhase = 1;
+    driver->mNext = u8(3 * group + ZeRandom::next() % 3);
+  }
+  if (driver->mPhase == 1) {
+    driver->mCurrent = driver->mNext;
+    driver->mNext = u8(3 * group + (driver->mCurrent + 1 + (ZeRandom::next() & 1)) % 3);
+    driver->mPhase = 2;
+    driver->mTimer = d->mCamTransMin + (d->mCamTransMax - d->mCamTransMin) * unitDraw();
+  }
+  if (driver->mPhase > 2) return 0;
+  const f32 dt = d->getObjectStep();
+  f32 weight = 0.0f;
+  if (!driver->mbBlending) {
+    driver->mTimer -= dt;
+    if (driver->mTimer <= 0.0f) {
+      driver->mbBlending = 1;
+      driver->mBlendLength = driver->mTimer = d->mCamSpeedMin + (d->mCamSpeedMax - d->mCamSpeedMin) * unitDraw();
+    }
+  } else {
+    driver->mTimer -= dt;
+    weight = driver->mBlendLength > 0.0f ? 1.0f - driver->mTimer / driver->mBlendLength : 1.0f;
+    if (driver->mTimer <= 0.0f) {
+      driver->mTimer = 0.0f;
+      driver->mPhase = 1;
+      driver->mbBlending = 0;
+      weight = 1.0f;
+    }
+  }
+  const CameraShot& a = kShot[driver->mCurrent % kShotNum];
+  const CameraShot& b = kShot[driver->mNext % kShotNum];
+  const f32 w = weight > 0.0f ? weight : 0.0f;
+  const f32 fov = mix(a.mFov, b.mFov, w), dist = mix(a.mDist, b.mDist, w), bob = mix(a.mBob, b.mBob, w);
+  const f32 roll = mix(a.mRoll, b.mRoll, w);
+  const ZeVector3 pos = mix(a.mPos, b.mPos, w), target = mix(a.mTarget, b.mTarget, w);
+  d->mJiggleCoef = bob;
+  const uPlayer* runner = driver->mPlayer.get();
+  const s32 n = runner ? runner->mPlayerNo : 0;
+  const f32 bobStep = d->mBobNow - d->mBobBefore;
+  const f32 s = dist - 10.0f * d->mSpeedUpCoef * d->getRunSpeedFactor(n) + bobStep * bob;
+  ZeVector3 away = pos - target;
+  const f32 length = away.length();
+  if (length > 0.0f) away = away * (1.0f / length);
+  const ZeVector3 eye = target + away * s;
+  out->mEye = cAIPathFinding::transformPoint(&frame->mWorldMat, eye);
+  out->mTarget = cAIPathFinding::transformPoint(&frame->mWorldMat, target);
+  out->mRoll = bobStep * d->mJiggleRoll + roll;
+  out->mFov = fov;
+  return 0;
 }

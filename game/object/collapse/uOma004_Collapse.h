@@ -7,11 +7,14 @@
 // pass and judged bits, the stream cues, its zones and resources.
 #pragma once
 
+#include "core/unit/cUnitHandle.h"
 #include "game/object/uObjModel.h"
+#include "game/view/camera/uCameraCallback.h"
 #include "resource/cResourceRef.h"
 
 class cAreaHit;
 class cUnit;
+class uPlayer;
 
 class uOma004_Collapse : public uObjModel {
   ZE_DTI_DECLARE(uOma004_Collapse)
@@ -25,6 +28,32 @@ public:
   // The run legs' actions; the failures of a leg's rate test.
   static constexpr s32 kActRun[kLegNum] = {3, 6, 9};
   static constexpr s32 kActFailedRun0 = 16, kActFailedRun1 = 17;
+
+  // The run camera's shots, three a leg, in player 1's frame; the presets
+  // of "Copy Camera Data" too.
+  struct CameraShot {
+    f32 mFov;
+    ZeVector3 mPos, mTarget;
+    f32 mDist, mBob, mRoll;
+  };
+  static constexpr s32 kShotNum = 9;
+  static const CameraShot kShot[kShotNum];
+  // What a player's run camera keeps between frames.
+  struct CameraDriver {
+    uOma004_Collapse* mpDirector = nullptr;
+    cUnitRef<uPlayer> mPlayer;
+    uCameraCallback::Handle mHandle = 0;
+    f32 mTimer = 0.0f, mBlendLength = 0.0f;
+    u8 mPhase = 0, mbBlending = 0, mCurrent = 0, mNext = 0;
+  };
+  // The run camera of the driver's player, each frame: holds a shot of the
+  // leg a while, blends to one of the leg's two others, pulls in as the
+  // player mashes faster and rolls with player 0's bob; the points in
+  // player 1's frame. No output without the director or player 1.
+  static s32 cameraCallback(void* data, uCameraCallback::Request* out);
+  // "Copy Camera Data": preset mCameraForce (0-8) into the editing aids,
+  // then mCameraForce -2; any other value does nothing.
+  void copyCameraData();
 
   uOma004_Collapse();
   ~uOma004_Collapse() override;
@@ -94,6 +123,7 @@ public:
   f32 mBobNow = 0.0f, mBobBefore = 0.0f;
   f32 mSpeedUpCoef = 5.0f;
   f32 mRunTimer = 0.0f;
+  CameraDriver mCameraDriver[2];
   u16 mPressFrame = 0;
   u8 mPressHistory[kPlayerNum][kHistoryNum] = {};
   cResourceRef mStreamRes;

@@ -174,4 +174,95 @@ TEST_F(CollapseRun, TheFrameCountsOnlyInALegClearsItsSlotAndKeepsTheHighestCount
   EXPECT_FLOAT_EQ(d().mRunTimer, 1.0f) << "a 1/30 s frame is one unit of run time";
 }
 
+// Held on shot 0 of leg 1 (no blend yet), player 0 pressed in 6 of 16
+// slots (factor 1.625) and bobbing 1.5 up: the camera 316 - 10 x 5 x 1.625
+// + 1.5 x 10 = 249.75 from the target along the shot's line, rolled
+// 1.5 x 9 - 10; both points carried by player 1's world matrix.
+TEST_F(CollapseRun, TheRunCameraPullsInWithThePressesAndRollsWithTheBob) {
+  uPlayer* runner = sPlayer::get()->getPlayer(0);
+  uPlayer* frame = sPlayer::get()->getPlayer(1);
+  frame->mWorldMat = ZeMatrix();
+  frame->mWorldMat.m[3] = ZeVector4(1000, 50, -200, 1);
+  for (s32 i = 0; i < Collapse::kHistoryNum; ++i) d().mPressHistory[0][i] = i < 6 ? 1 : 0;
+  d().mBobBefore = 100.0f;
+  d().mBobNow = 101.5f;
+  d().mActionNo = Collapse::kActRun[0];
+  Collapse::CameraDriver& driver = d().mCameraDriver[0];
+  driver.mpDirector = &d();
+  driver.mPlayer = runner;
+  driver.mPhase = 2;
+  driver.mTimer = 1.0f;
+  driver.mCurrent = 0;
+  driver.mNext = 1;
+  uCameraCallback::Request out;
+  Collapse::cameraCallback(&driver, &out);
+  const Collapse::CameraShot& shot = Collapse::kShot[0];
+  const ZeVector3 line = (shot.mPos - shot.mTarget) * (1.0f / (shot.mPos - shot.mTarget).length());
+  const ZeVector3 eye = shot.mTarget + line * 249.75f + ZeVector3(1000, 50, -200);
+  EXPECT_NEAR(out.mEye.x, eye.x, 1e-3f);
+  EXPECT_NEAR(out.mEye.y, eye.y, 1e-3f);
+  EXPECT_NEAR(out.mEye.z, eye.z, 1e-3f);
+  EXPECT_TRUE(out.mTarget == shot.mTarget + ZeVector3(1000, 50, -200));
+  EXPECT_FLOAT_EQ(out.mRoll, 3.5f);
+  EXPECT_FLOAT_EQ(out.mFov, 25.0f);
+  EXPECT_EQ(out.mbBlend, 0);
+  EXPECT_FLOAT_EQ(d().mJiggleCoef, 10.0f);
+  // Without player 1 there is nothing to carry the points: no output.
+  sPlayer::get()->removePlayerInSlot(1);
+  uCameraCallback::Request none;
+  none.mFov = -1.0f;
+  Collapse::cameraCallback(&driver, &none);
+  EXPECT_EQ(none.mFov, -1.0f);
+}
+
+// The first call cuts into a shot of the running leg; every blend then goes
+// to one of that leg's other two, never the current one again.
+TEST_F(CollapseRun, TheRunCameraCutsInAndBlendsOnlyToTheLegsOtherShots) {
+  const struct {
+    s32 mAction;
+    u32 mGroup;
+  } legs[] = {{Collapse::kActRun[0], 0}, {Collapse::kActRun[1], 1}, {Collapse::kActRun[2], 2}, {12, 0}};
+  for (const auto& leg : legs) {
+    SCOPED_TRACE(leg.mAction);
+    d().mActionNo = leg.mAction;
+    Collapse::CameraDriver driver;
+    driver.mpDirector = &d();
+    driver.mPlayer = sPlayer::get()->getPlayer(0);
+    uCameraCallback::Request first;
+    Collapse::cameraCallback(&driver, &first);
+    EXPECT_EQ(first.mbBlend, 1) << "the first call is a cut";
+    u32 blends = 0;
+    for (s32 f = 0; f < 30 * 60 && blends < 12; ++f) {
+      const u8 current = driver.mCurrent;
+      ASSERT_EQ(current / 3, leg.mGroup);
+      ASSERT_EQ(driver.mNext / 3, leg.mGroup);
+      ASSERT_NE(driver.mNext, current) << "the next shot is the current one";
+      uCameraCallback::Request out;
+      Collapse::cameraCallback(&driver, &out);
+      EXPECT_EQ(out.mbBlend, 0);
+      if (driver.mCurrent != current) ++blends;
+    }
+    EXPECT_GE(blends, 12u) << "the shots never change";
+  }
+}
+
+TEST_F(CollapseRun, CopyCameraDataTakesAPresetAndMarksItTaken) {
+  d().mCameraForce = 5;
+  d().copyCameraData();
+  EXPECT_EQ(d().mCameraForce, -2);
+  EXPECT_TRUE(d().mCameraPos == ZeVector3(-304, -99, 930));
+  EXPECT_TRUE(d().mTargetPos == ZeVector3(43, 150, 7));
+  EXPECT_EQ(d().mCameraFov, 25.0f);
+  EXPECT_EQ(d().mCameraDist, 350.0f);
+  EXPECT_EQ(d().mJiggleCoef, 30.0f);
+  EXPECT_EQ(d().mCameraRoll, -10.0f);
+  for (const s8 none : {s8(-2), s8(9)}) {
+    d().mCameraForce = none;
+    d().mCameraDist = 1.0f;
+    d().copyCameraData();
+    EXPECT_EQ(d().mCameraDist, 1.0f);
+    EXPECT_EQ(d().mCameraForce, none);
+  }
+}
+
 }  // namespace
