@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/math/ZeRandom.h"
+#include "core/object/ZePropertyList.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sObjModel.h"
@@ -67,6 +68,59 @@ Collapse::uOma004_Collapse() = default;
 Collapse::~uOma004_Collapse() { preDelete(); }
 
 const uWork::ResourceRow* Collapse::getResourceTable() { return kCollapseResources; }
+
+void Collapse::registerProperties(ZePropertyList* list) {
+  list->addArrayAccessor<&Collapse::getRunSumAt, &Collapse::setRunSumAt, &Collapse::getRunSumCount>(this, "RunSum",
+                                                                                                   ZeProperty::kU16);
+  list->addMember(this, "ActBtn", ZeProperty::kU8, &mPlayerMask, 1);
+  list->addMember(this, "mRailSpeed", ZeProperty::kF32, &mRailSpeed);
+  list->addMember(this, "mDistPair", ZeProperty::kF32, &mDistPair);
+  list->addMember(this, "mAdvance", ZeProperty::kU32, &mAdvance);
+  list->addMember(this, "mCameraFov", ZeProperty::kF32, &mCameraFov);
+  list->addMember(this, "mCameraPos", ZeProperty::kVector3, &mCameraPos);
+  list->addMember(this, "mTargetPos", ZeProperty::kVector3, &mTargetPos);
+  list->addMember(this, "mCameraDist", ZeProperty::kF32, &mCameraDist);
+  list->addMember(this, "mCameraRoll", ZeProperty::kF32, &mCameraRoll);
+  list->addMember(this, "mJiggleCoef", ZeProperty::kF32, &mJiggleCoef);
+  list->addMember(this, "mJiggleRoll", ZeProperty::kF32, &mJiggleRoll);
+  list->addMember(this, "mSpeedUpCoef", ZeProperty::kF32, &mSpeedUpCoef);
+  list->addMarker(this, ZeProperty::kGroup, "Time");
+  list->addMember(this, "mCamTransMax", ZeProperty::kF32, &mCamTransMax);
+  list->addMember(this, "mCamTransMin", ZeProperty::kF32, &mCamTransMin);
+  list->addMember(this, "mCamSpeedMax", ZeProperty::kF32, &mCamSpeedMax);
+  list->addMember(this, "mCamSpeedMin", ZeProperty::kF32, &mCamSpeedMin);
+  list->addMarker(this, ZeProperty::kGroupEnd, "");
+  list->addMember(this, "mCameraForce", ZeProperty::kS8, &mCameraForce);
+  list->addEvent<&Collapse::copyCameraData>(this, "Copy Camera Data");
+  list->addMember(this, "mRunFace", ZeProperty::kU32, &mRunFace);
+  list->addArray(this, "mCoefRunSpeed", ZeProperty::kF32, mCoefRunSpeed);
+  uObjModel::registerProperties(list);
+}
+
+void Collapse::takePlayerState(s32 player, bool passed, u16 count) {
+  if (player < 0 || player >= kPlayerNum) {
+    ++mRefusedMessages;
+    return;
+  }
+  mNetPlayerBits = u8(mNetPlayerBits | 1u << (player + 4));
+  if (sObjModel* objects = sObjModel::get()) {
+    objects->setUnitFlag(this, judgedBit(player));
+    if (passed) objects->setUnitFlag(this, passBit(player));
+    else objects->clearUnitFlag(this, passBit(player));
+  } else {
+    mPlayerMask = u8((mPlayerMask | judgedBit(player)) & ~passBit(player));
+    if (passed) mPlayerMask = u8(mPlayerMask | passBit(player));
+  }
+  mShared[player] = count;
+}
+
+void Collapse::takeSharedWord(s32 index, u32 value) {
+  if (index < 0 || index >= kPlayerNum) {
+    ++mRefusedMessages;
+    return;
+  }
+  mShared[index] = value;
+}
 
 void Collapse::init() {
   uObjModel::init();

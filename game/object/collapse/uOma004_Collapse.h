@@ -60,8 +60,18 @@ public:
   uOma004_Collapse(const uOma004_Collapse&) = delete;
   uOma004_Collapse& operator=(const uOma004_Collapse&) = delete;
 
+  // "RunSum" (the two players' counts), "ActBtn", the rail, pair and
+  // camera tunings, "Copy Camera Data", "mRunFace", "mCoefRunSpeed"; then
+  // the object base's.
+  void registerProperties(ZePropertyList* list) override;
   void init() override;
   void preDelete() override;
+  // Message 4: a player's button result (judged, passed or not) and his
+  // count; message 5: a count word. A player or index outside 0-3 is
+  // dropped and counted.
+  void takePlayerState(s32 player, bool passed, u16 count) override;
+  void takeSharedWord(s32 index, u32 value) override;
+  u32 mRefusedMessages = 0;
   const ResourceRow* getResourceTable() override;
   u32 getResourceCount() override { return 8; }
   // The stream request is kept with a reference of its own.
@@ -77,6 +87,12 @@ public:
 
   // The press count of player n (the low half of its count word).
   u16 getRunSum(s32 n) const { return n >= 0 && n < kPlayerNum ? u16(mShared[n]) : 0; }
+  // The property's view: entries 0 and 1, the low half read, the whole word written.
+  u16 getRunSumAt(u32 i) { return getRunSum(s32(i)); }
+  void setRunSumAt(u16 value, u32 i) {
+    if (i < 2) mShared[i] = value;
+  }
+  u32 getRunSumCount() { return 2; }
   void addRunSum(s32 n, u16 add) {
     if (n >= 0 && n < kPlayerNum) mShared[n] = (mShared[n] & 0xffff0000u) | u16(mShared[n] + add);
   }

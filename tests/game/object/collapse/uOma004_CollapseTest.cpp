@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "core/object/ZePropertyList.h"
 #include "game/flow/area/aGame.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/sFps.h"
@@ -263,6 +265,55 @@ TEST_F(CollapseRun, CopyCameraDataTakesAPresetAndMarksItTaken) {
     EXPECT_EQ(d().mCameraDist, 1.0f);
     EXPECT_EQ(d().mCameraForce, none);
   }
+}
+
+TEST_F(CollapseRun, ThePropertiesComeInTheirOrderAndRunSumShowsTheTwoCounts) {
+  ZePropertyList list;
+  d().registerProperties(&list);
+  const char* const names[] = {"RunSum",      "ActBtn",       "mRailSpeed",   "mDistPair",    "mAdvance",
+                               "mCameraFov",  "mCameraPos",   "mTargetPos",   "mCameraDist",  "mCameraRoll",
+                               "mJiggleCoef", "mJiggleRoll",  "mSpeedUpCoef", "Time",         "mCamTransMax",
+                               "mCamTransMin", "mCamSpeedMax", "mCamSpeedMin", "",            "mCameraForce",
+                               "Copy Camera Data", "mRunFace", "mCoefRunSpeed"};
+  for (u32 n = 0; n < std::size(names); ++n) {
+    ZeProperty* p = list.getAt(n);
+    ASSERT_NE(p, nullptr) << names[n];
+    EXPECT_STREQ(p->mpName, names[n]);
+  }
+  ZeProperty* sum = list.findByName("RunSum");
+  ASSERT_NE(sum, nullptr);
+  EXPECT_EQ(sum->getCount(), 2u);
+  d().mShared[1] = 0x00050007u;
+  sum->mIndex = 1;
+  EXPECT_EQ(sum->getU16(), 7) << "the low half is the count";
+  EXPECT_TRUE(sum->setU16(9));
+  EXPECT_EQ(d().mShared[1], 9u) << "the setter writes the whole word";
+  EXPECT_FLOAT_EQ(list.findByName("mRailSpeed")->getF32(), 15.0f);
+  EXPECT_EQ(list.findByName("mAdvance")->getU32(), 10u);
+  d().mCameraForce = 2;
+  list.findByName("Copy Camera Data")->invokeEvent();
+  EXPECT_EQ(d().mCameraFov, 30.0f);
+}
+
+// A peer's button result judges its player and carries his count; a count
+// word comes by message 5. Players and indexes outside 0-3 are dropped.
+TEST_F(CollapseRun, ThePeersResultsAndCountsArriveAndBadOnesAreDropped) {
+  d().mPlayerMask = Collapse::passBit(1);
+  d().takePlayerState(1, false, 23);
+  EXPECT_EQ(d().mPlayerMask, Collapse::judgedBit(1));
+  EXPECT_EQ(d().getRunSum(1), 23);
+  EXPECT_TRUE(failed(1));
+  d().takePlayerState(0, true, 40);
+  EXPECT_TRUE(d().isPassed(0) && d().isJudged(0));
+  d().takeSharedWord(3, 0x12345678u);
+  EXPECT_EQ(d().mShared[3], 0x12345678u);
+  const u8 mask = d().mPlayerMask;
+  for (const s32 bad : {-1, 4, 200}) {
+    d().takePlayerState(bad, true, 99);
+    d().takeSharedWord(bad, 99);
+  }
+  EXPECT_EQ(d().mRefusedMessages, 6u);
+  EXPECT_EQ(d().mPlayerMask, mask);
 }
 
 }  // namespace
