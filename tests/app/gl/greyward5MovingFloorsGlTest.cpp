@@ -186,7 +186,7 @@ TEST_F(MovingFloorsGl, StageThreeHundredOnesEntryStairSinksWhenItsSwitchFinishes
   // Under way, in its dust ("stairs_sinking", to be looked at).
   ASSERT_TRUE(framesUntil(60, [&] { return entry->mMotion[0].mMotionNo == 7 && entry->mMotion[0].mFrame > 8.0f; }))
       << "the entry never starts to sink: its motion " << entry->mMotion[0].mMotionNo;
-  ASSERT_FALSE(captureHeld(eye, at, 4, "stairs_sinking", &mW, &mH).empty());
+  ASSERT_FALSE(captureHeld(eye, at, 20, "stairs_sinking", &mW, &mH).empty());
   ASSERT_TRUE(framesUntil(2 * stagetool::kStairsMotionFrames + 30, [&] { return stairs->mPieceReady[0] != 0; }))
       << "the entry never sank: its motion " << entry->mMotion[0].mMotionNo << " ready " << s32(stairs->mbReady);
   const std::vector<u8> after = captureHeld(eye, at, 20, "stairs_after", &mW, &mH);
