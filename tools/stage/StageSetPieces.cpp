@@ -53,7 +53,7 @@ const std::vector<SetPiece>& setPieces() {
        &writeMovingFloorFiles},
       {kStairsStage, kStairsControllerGroup, {std::begin(kStairsControllerRows), std::end(kStairsControllerRows)},
        &writeStairsFiles},
-      {kStairsStage, kStairsPieceGroup, {std::begin(kStairsPieceRows), std::end(kStairsPieceRows)}, nullptr},
+      {kStairsStage, kStairsPieceGroup, {std::begin(kStairsPieceGroupRows), std::end(kStairsPieceGroupRows)}, nullptr},
       {kBoatStage, kBoatGroup, {std::begin(kBoatRows), std::end(kBoatRows)}, &writeBoatFiles},
       // Its files are stage 109's jeep's, written by that row.
       {kJeepParkedStage, kJeepGroup, {std::begin(kJeepParkedRows), std::end(kJeepParkedRows)}, nullptr},

@@ -29,9 +29,10 @@ constexpr SetPieceRow kStairsControllerRows[] = {
      {"uOma005_Stairs", {kStairsControllerPos[0], kStairsControllerPos[1], kStairsControllerPos[2]}, 0.0f}},
     {kStairsFirstSwitchSetNo, "stairsLever00", {"uOm0939", {430.0f, courtyard::kStairsHighTop, 27150.0f}, 0.0f}},
 };
-// The pieces in the controller's order (ENTRY, WEST, NORTH, EAST, SOUTH),
-// each flight rising away from the hub along its arm.
-constexpr SetPieceRow kStairsPieceRows[] = {
+// Group 40's rows: the switches of steps 1-5 on the hub (the controller's
+// entries 1-5 are sets 70, 71, 72, 74, 73), then the five flights, each
+// rising away from the hub along its arm.
+constexpr SetPieceRow kStairsPieceGroupRows[] = {
     {70, "stairsLever01", {"uOm0939", {610.0f, courtyard::kStairsHighTop, 27150.0f}, 0.0f}},
     {71, "stairsLever02", {"uOm0939", {790.0f, courtyard::kStairsHighTop, 27150.0f}, 0.0f}},
     {72, "stairsLever03", {"uOm0939", {430.0f, courtyard::kStairsHighTop, 27770.0f}, kStairsPi}},
@@ -43,7 +44,7 @@ constexpr SetPieceRow kStairsPieceRows[] = {
     {78, "stairsNorth", {"uOm1312", {576.0f, courtyard::kStairsLowTop, 28800.0f}, -kStairsHalfPi}},
     {79, "stairsEast", {"uOm1312", {1800.0f, courtyard::kStairsLowTop, 27320.0f}, 0.0f}},
 };
-// The pieces' set numbers by the controller's piece number.
+// The pieces' set numbers by the controller's piece number (ENTRY, WEST, NORTH, EAST, SOUTH).
 constexpr s16 kStairsPieceSetNo[5] = {75, 77, 78, 79, 76};
 
 // A piece's pose at the end of motion m (0-9) and where the motion starts
