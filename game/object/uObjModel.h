@@ -189,8 +189,9 @@ public:
 
   // What the co-op layer hands an object (the record's checks done).
   void takeState(u8 mask, s16 life, const u32 (&shared)[kSharedNum]);
-  void takePlayerState(s32 player, bool engaged, u16 value);
-  void takeSharedWord(s32 index, u32 value);
+  // A family that reads message 4 or 5 its own way overrides these.
+  virtual void takePlayerState(s32 player, bool engaged, u16 value);
+  virtual void takeSharedWord(s32 index, u32 value);
   void takePosition(const ZeVector3& position);
 
   // ---- Hits and sounds (uObjModelHit.cpp)

@@ -53,6 +53,7 @@
 #include "game/object/belt/uOm090c_BeltShutter.h"
 #include "game/object/belt/uOmS307_BeltPlate.h"
 #include "game/object/uOm090d_Floor.h"
+#include "game/object/uOma005_Stairs.h"
 #include "game/object/uOmKickSwitch.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOmSwitch3.h"
@@ -78,6 +79,7 @@
 #include "game/pawn/weapon/uWpKnife.h"
 #include "game/ai/sAI.h"
 #include "game/ai/path/cAIPathFinding.h"
+#include "game/ai/resource/rNavigationMesh.h"
 #include "game/flow/system/sLoadMan.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/view/area/sNoxArea.h"
@@ -108,6 +110,7 @@
 #include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageBeltLine.h"
 #include "tools/stage/StageMovingFloor.h"
+#include "tools/stage/StageStairs.h"
 #include "tools/stage/StageRides.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageCorpse.h"
@@ -8285,6 +8288,82 @@ TEST_F(Greyward5Flow, StageThreeHundredFourteensFloorSlidesFromAToB) {
   frame();
   EXPECT_TRUE(floor->mPos == uOm090d_Floor::kPointB);
   EXPECT_FLOAT_EQ(floor->mVelocity, 0.3f);
+}
+
+// Stage 301's colour stairs in the pit far north of the yard: the
+// controller at 79/1 starts at step 0 with every box's cost written (the
+// navigation mesh has faces in all thirteen boxes) and the pieces at
+// 40/75-79 held at their step's pose. The players stood on the hub pull step
+// 0's switch at 79/2: its opening raises the ready byte, its finish boots
+// the entry piece (motion 7 at half speed, dust list 18), which sinks and
+// ends. The stage script's part, the advance request, moves the stairs to
+// step 1 (progress 6220), its costs rewritten; the level's own collision
+// part stays under the players.
+TEST_F(Greyward5Flow, StageThreeHundredOnesStairsStepOnWhenTheirLeversArePulled) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kStairsStage)) << "stage 301 not in play, or the player stays held";
+  sObjModel* objects = sObjModel::get();
+  uNoxModel* unit = objects->findBySetNo(u8(stagetool::kStairsControllerGroup), stagetool::kStairsControllerSetNo);
+  auto* stairs = unit ? unit->castTo<uOma005_Stairs>() : nullptr;
+  ASSERT_NE(stairs, nullptr) << "no stairs controller at 79/1";
+  unit = objects->findBySetNo(u8(stagetool::kStairsControllerGroup), stagetool::kStairsFirstSwitchSetNo);
+  auto* sw = unit ? unit->castTo<uOm0939>() : nullptr;
+  ASSERT_NE(sw, nullptr) << "no switch at 79/2";
+  for (s32 e = 0; e < uOma005_Stairs::kSwitchNum; ++e) EXPECT_NE(stairs->findSwitch(e), nullptr) << "switch entry " << e;
+  for (s32 p = 0; p < uOma005_Stairs::kPieceNum; ++p) {
+    uPawn* piece = stairs->findPiece(p);
+    ASSERT_NE(piece, nullptr) << "piece " << p;
+    EXPECT_EQ(piece->mSetNo, stagetool::kStairsPieceSetNo[p]);
+    EXPECT_EQ(piece->mMotion[0].mMotionNo, uOma005_Stairs::sPiece[p].mMotion[0]) << "piece " << p << " not at its pose";
+  }
+  for (s32 z = 0; z < uOma005_Stairs::kZoneNum; ++z) EXPECT_NE(stairs->getZone(z), nullptr) << "zone " << z;
+  EXPECT_EQ(stairs->getStep(), 0);
+  // The navigation mesh under the boxes, and step 0's costs written.
+  cAIPathFinding* finder = sAI::get() ? sAI::get()->findPathFinding(nullptr) : nullptr;
+  ASSERT_TRUE(finder && finder->mbEnable && finder->getMesh()) << "no path finder on stage 301";
+  for (s32 b = 0; b < uOma005_Stairs::kBoxNum; ++b) {
+    const ZeAABB& box = uOma005_Stairs::sBox[b];
+    u32 inside = 0;
+    for (u32 n = 0; n < finder->getMesh()->getNodeNum(); ++n) {
+      ZeVector3 corner[3];
+      if (!finder->getGraphNodeTriangle(finder->getGraphNode(n), corner)) continue;
+      const ZeVector3 c = (corner[0] + corner[1] + corner[2]) * (1.0f / 3.0f);
+      inside += c.x >= box.min.x && c.x <= box.max.x && c.y >= box.min.y && c.y <= box.max.y && c.z >= box.min.z &&
+                c.z <= box.max.z;
+    }
+    EXPECT_GT(inside, 0u) << "no face of the navigation mesh in box " << b;
+    EXPECT_EQ(stairs->mCostCache[b], uOma005_Stairs::kCost[0][b]) << "box " << b;
+  }
+  // Both players on the hub before the switch, each taking a lever.
+  uPlayer* players[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(players[0] && players[1]);
+  for (s32 slot = 0; slot < 2; ++slot) {
+    players[slot]->setPosChecked(sw->mPos + ZeVector3(slot ? 80.0f : -80.0f, 20.0f, 120.0f));
+    players[slot]->syncWarpPosition(true, true);
+  }
+  ASSERT_TRUE(runUntil([&] { return players[0]->mPos.y == courtyard::kStairsHighTop; }, 120))
+      << "player 0 never stood on the hub: " << players[0]->mPos.y;
+  for (s32 lever = 0; lever < 2; ++lever) {
+    sw->mSentLever = u8(1 - lever);  // the partner was sent to the other
+    sw->onRequest(lever, uOmCoopSwitch_S301::kCodeTake, lever);
+  }
+  ASSERT_TRUE(runUntil([&] { return stairs->mbReady != 0; }, 60 * 12)) << "the switch never opened; its action " << sw->mActionNo;
+  uPawn* entry = stairs->findPiece(0);
+  ASSERT_TRUE(runUntil([&] { return entry->isEventActionOf(&uOma005_Stairs::cActEvBoot::DTI); }, 60 * 12))
+      << "the entry piece never boots; the switch's action " << sw->mActionNo;
+  EXPECT_TRUE(runUntil([&] { return entry->mMotion[0].mMotionNo == 7; }, 2)) << "the entry does not sink";
+  EXPECT_FLOAT_EQ(entry->mMotion[0].mSpeed, 0.5f);
+  EXPECT_TRUE(runUntil([&] { return stairs->mPieceReady[0] != 0; }, 2 * stagetool::kStairsMotionFrames + 30))
+      << "the entry's motion never ends";
+  EXPECT_EQ(stairs->getStep(), 0) << "the stairs went on by themselves";
+  // The stage script's cut is over: its advance request.
+  stairs->mbAdvance = 1;
+  ASSERT_TRUE(runUntil([&] { return stairs->getStep() == 1; }, 5));
+  frame();  // the step's start runs in the frame after its request
+  EXPECT_EQ(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress, uOma005_Stairs::kProgressBase);
+  for (s32 b = 0; b < uOma005_Stairs::kBoxNum; ++b) EXPECT_EQ(stairs->mCostCache[b], uOma005_Stairs::kCost[1][b]) << "box " << b;
+  EXPECT_EQ(aStageBase::getCurrent()->getCollisionPartEnable(0, courtyard::kStairsLevelKey), 1);
+  runUntil([] { return false; }, 30);
+  EXPECT_EQ(players[0]->mPos.y, courtyard::kStairsHighTop) << "the hub is gone from under player 0";
 }
 
 // Stage 109's copy of the courtyard: the link list starts the jeep's

@@ -120,4 +120,24 @@ modelWriter::Model floorSection(const std::string& texture) {
   return m;
 }
 
+modelWriter::Model stairFlight(const std::string& texture) {
+  modelWriter::Model m = onSkeleton(texture, {{0, 255, {0, 0, 0}}, {kFlightJoint, 0, {0, 0, 0}}});
+  const f32 l = kFlightHalfLength, w = kFlightHalfWidth;
+  const f32 run = 2 * l / f32(kFlightSteps), rise = kFlightRise / f32(kFlightSteps);
+  artMesh::Mesh all;
+  for (u32 i = 0; i < kFlightSteps; ++i) {
+    const f32 x = -l + run * (f32(i) + 0.5f), top = rise * f32(i + 1);
+    artMesh::append(&all, painted({x, top / 2, 0}, {run / 2, top / 2, w - 12}, kPlate, kFlightJoint));
+    artMesh::append(&all, painted({x + run / 2 - 6, top + 1, 0}, {6, 1.5f, w - 12}, kYellow, kFlightJoint));
+  }
+  // Dark side plates along each step's riser, so a flight seen from its side reads as steps.
+  for (u32 i = 0; i < kFlightSteps; ++i)
+    for (const f32 z : {-w + 6, w - 6}) {
+      const f32 x = -l + run * (f32(i) + 0.5f), top = rise * f32(i + 1);
+      artMesh::append(&all, painted({x, top / 2, z}, {run / 2, top / 2, 6}, kFrame, kFlightJoint));
+    }
+  figureBuild::layOut(&m, {all}, 2.0f);
+  return m;
+}
+
 }  // namespace beltModels

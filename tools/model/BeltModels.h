@@ -1,5 +1,6 @@
-// Stage 307's belt line and stage 314's moving floor: the belt conveyor,
-// its shutter, the steel box that rides it and the sliding floor section.
+// Stage 307's belt line, stage 314's moving floor and stage 301's stairs:
+// the belt conveyor, its shutter, the steel box that rides it, the sliding
+// floor section and the staircase piece.
 // All four share one picture: the belt's rubber ribs on its left half
 // (running along v, so the belt's scrolling offset moves them along the
 // belt) and four plain colours on its right half, which the other faces
@@ -47,5 +48,14 @@ modelWriter::Model steelBox(const std::string& texture);
 // under it.
 constexpr f32 kFloorHalf[3] = {300.0f, 20.0f, 400.0f};
 modelWriter::Model floorSection(const std::string& texture);
+// A staircase piece of stage 301: a steel flight of kFlightSteps steps
+// rising kFlightRise along +x from x -kFlightHalfLength to
+// kFlightHalfLength, kFlightHalfWidth either side of z 0, its foot at the
+// origin, yellow nosings on its steps. The flight rides joint 1 (a child
+// of the root at the origin), which the stairs' motions lift and turn.
+constexpr u8 kFlightJoint = 1;
+constexpr u32 kFlightSteps = 10;
+constexpr f32 kFlightHalfLength = 500.0f, kFlightRise = 600.0f, kFlightHalfWidth = 150.0f;
+modelWriter::Model stairFlight(const std::string& texture);
 
 }  // namespace beltModels

@@ -214,6 +214,22 @@ std::vector<Piece> makeStageLevel(s32 stage) {
   }
   if (stage == kLandingStage)
     out.push_back(box("landing", kConcrete, kLandingX0, kLandingTop - 40, kLandingZ0, kLandingX1, kLandingTop, kLandingZ1));
+  if (stage == kStairsStage) {
+    const f32 low = kStairsLowTop, mid = kStairsMidTop, high = kStairsHighTop;
+    out.push_back(box("stairs_pit", kPaving, -1800, low - 20, 24800, 2900, low, 32800));
+    out.push_back(box("stairs_hub", kConcrete, kStairsHubX0, low, kStairsHubZ0, kStairsHubX1, high, kStairsHubZ1));
+    // The piers: west and east split their arm's width, south and north
+    // their arm's breadth.
+    out.push_back(box("stairs_west_mid", kConcrete, -1595, low, 27103, -1200, mid, 27338));
+    out.push_back(box("stairs_west_high", kConcrete, -1595, low, 27338, -1200, high, 27573));
+    out.push_back(box("stairs_east_mid", kConcrete, 2330, low, 27097, 2722, mid, 27320));
+    out.push_back(box("stairs_east_high", kConcrete, 2330, low, 27320, 2722, high, 27544));
+    out.push_back(box("stairs_south_mid", kConcrete, 386, low, 25042, 610, mid, 25440));
+    out.push_back(box("stairs_south_high", kConcrete, 610, low, 25042, 835, high, 25440));
+    out.push_back(box("stairs_north_mid", kConcrete, 369, low, 29280, 576, mid, 29677));
+    out.push_back(box("stairs_north_high", kConcrete, 576, low, 29280, 783, high, 29677));
+    out.push_back(box("stairs_exit", kConcrete, 399, low, 30761, 785, high, 32526));
+  }
   if (stage == kFloorPitStage) {
     const f32 x0 = kFloorPitX - kFloorLandingHalfX, x1 = kFloorPitX + kFloorLandingHalfX;
     out.push_back(box("floor_pit", kPaving, x0 - 1500, -20, kFloorLandingBZ0 - 500, x1 + 1500, 0, kFloorLandingAZ1 + 500));
@@ -385,7 +401,7 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Stages 100, 103, 118, 300, 302, 309 and 314 have pieces of their own; every other stage is the table.
+  // Stages 100, 103, 118, 300, 301, 302, 309 and 314 have pieces of their own; every other stage is the table.
   if (stage == kSlopeStage) {
     static const std::vector<Piece> kSlopeLevel = makeStageLevel(kSlopeStage);
     return kSlopeLevel;
@@ -401,6 +417,10 @@ const std::vector<Piece>& level(s32 stage) {
   if (stage == kFloorPitStage) {
     static const std::vector<Piece> kFloorPitLevel = makeStageLevel(kFloorPitStage);
     return kFloorPitLevel;
+  }
+  if (stage == kStairsStage) {
+    static const std::vector<Piece> kStairsLevel = makeStageLevel(kStairsStage);
+    return kStairsLevel;
   }
   if (stage == kBasinStage) {
     static const std::vector<Piece> kBasinLevel = makeStageLevel(kBasinStage);
@@ -422,6 +442,11 @@ f32 slopeGroundAt(f32 z) {
 }
 
 void skyCentre(s32 stage, f32 out[2]) {
+  if (stage == kStairsStage) {
+    out[0] = kStairsCentre[0];
+    out[1] = kStairsCentre[1];
+    return;
+  }
   out[0] = stage == kSlopeStage ? 0.5f * (kSlopeX0 + kSlopeX1) : stage == kFloorPitStage ? kFloorPitX : 0.0f;
   out[1] = stage == kSlopeStage      ? 0.5f * (kSlopeZ0 + kChuteZ1)
            : stage == kFloorPitStage ? 0.5f * (kFloorLandingBZ0 + kFloorLandingAZ1)
@@ -462,6 +487,7 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
     }
   };
   for (const Piece& p : level(stage)) addFaces(mesh.mParts[0], p, ground ? ground(p.mSurface) : 0);
+  if (stage == kStairsStage) mesh.mParts[0].mKey = kStairsLevelKey;
   if (!keyed) return mesh;
   for (const KeyedPart& k : keyedParts(stage)) {
     SbcBuilder::Part part;

@@ -82,6 +82,20 @@ constexpr f32 kFloorPitX = -3750.0f, kFloorLandingHalfX = 300.0f, kFloorLandingT
 constexpr f32 kFloorLandingAZ0 = -16240.0f, kFloorLandingAZ1 = -15640.0f;
 constexpr f32 kFloorLandingBZ0 = -19025.0f, kFloorLandingBZ1 = -18425.0f;
 constexpr f32 kFloorPitStart[3] = {-3750.0f, 1000.0f, -15900.0f};
+// Stage 301's stairs pit, far north of the yard and deep under it: a paved
+// floor whose top is kStairsLowTop under the colour stairs' thirteen boxes,
+// the hub tower between the four arms (top kStairsHighTop, the levers on
+// it), at each arm's far end a pier at the middle level (kStairsMidTop)
+// beside one at the high level, and the exit pier under the pink box (top
+// kStairsHighTop). Every level lies inside its boxes, so the walk mesh
+// (and the navigation mesh made from it) has faces in all of them. The
+// sky is centred on the pit. The level's own collision part carries
+// kStairsLevelKey: the stairs switch the stage's parts of keys 0-21.
+constexpr s32 kStairsStage = 301;
+constexpr f32 kStairsLowTop = -2100.0f, kStairsMidTop = -1500.0f, kStairsHighTop = -1150.0f;
+constexpr f32 kStairsHubX0 = 270.0f, kStairsHubX1 = 950.0f, kStairsHubZ0 = 26990.0f, kStairsHubZ1 = 27930.0f;
+constexpr f32 kStairsCentre[2] = {600.0f, 28500.0f};
+constexpr u32 kStairsLevelKey = 64;
 constexpr f32 kPoolX0 = -1460.0f, kPoolX1 = -860.0f;
 constexpr f32 kPoolZ0 = -960.0f, kPoolZ1 = -560.0f;
 constexpr f32 kPoolCurb = 40.0f;
@@ -137,7 +151,7 @@ constexpr f32 kNorthGapHalf = 300.0f;
 // The course's ground height at z on the slope's middle (the field below
 // its foot, the deck beyond its top).
 f32 slopeGroundAt(f32 z);
-// Where a stage's sky dome is centred (x, z): the origin but on stages 300 and 314.
+// Where a stage's sky dome is centred (x, z): the origin but on stages 300, 301 and 314.
 void skyCentre(s32 stage, f32 out[2]);
 
 // Stage 103's shaft, far west of the yard: the platform's square footprint

@@ -1,9 +1,6 @@
 // Stage 307's belt line: its files.
 #include "tools/stage/StageBeltLine.h"
 
-#include "core/io/ZeMemoryStream.h"
-#include "core/io/ZeMemoryStreamBytes.h"
-#include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/object/belt/uOm090a_BeltConvoyer.h"
 #include "game/object/belt/uOm090b_SteelBox.h"
@@ -17,28 +14,6 @@
 namespace stagetool {
 
 namespace {
-
-// A zone set of boxes in the unit's frame: x0-x1 by z0-z1, `height` high.
-struct ZoneBox {
-  const char* mName;
-  f32 mX0, mX1, mZ0, mZ1, mHeight;
-};
-std::vector<u8> zoneFile(std::initializer_list<ZoneBox> boxes) {
-  rAreaHitShape set;
-  for (const ZoneBox& b : boxes) {
-    auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
-    zone->Name = b.mName;
-    zone->setCorner(ZeVector3(b.mX0, 0, b.mZ1), 0);
-    zone->setCorner(ZeVector3(b.mX1, 0, b.mZ1), 1);
-    zone->setCorner(ZeVector3(b.mX1, 0, b.mZ0), 2);
-    zone->setCorner(ZeVector3(b.mX0, 0, b.mZ0), 3);
-    zone->mHeight = b.mHeight;
-    set.addShape(zone);
-  }
-  ZeMemoryStream stream;
-  if (!set.save(&stream)) return {};
-  return writtenBytes(stream);
-}
 
 bool writeUnit(const std::string& root, uWork& unit, const modelWriter::Model& model, const std::vector<u8>& zones) {
   const ZeDTI* type = unit.getDTI();
@@ -56,10 +31,10 @@ bool writeBeltLineFiles(const std::string& root) {
   const f32 w = beltModels::kShutterHalfWidth, reach = kBeltBoxZoneReach, s = beltModels::kSteelBoxHalf;
   // Shapes 0-2: the players under the gate, the box zone upstream of it,
   // the unbind strip across it.
-  const std::vector<u8> shutterZones = zoneFile({{"players", -60, 60, -w, w, 200},
+  const std::vector<u8> shutterZones = zoneBoxFile({{"players", -60, 60, -w, w, 200},
                                                  {"box", -reach, 0, -w, w, 200},
                                                  {"unbind", -30, 30, -w, w, 200}});
-  const std::vector<u8> boxZones = zoneFile({{"unbind", -s - 20, s + 20, -s - 20, s + 20, 2 * s + 40}});
+  const std::vector<u8> boxZones = zoneBoxFile({{"unbind", -s - 20, s + 20, -s - 20, s + 20, 2 * s + 40}});
   return writeUnit(root, belt, beltModels::belt(kBeltLinePicture), {}) &&
          writeUnit(root, shutter, beltModels::shutter(kBeltLinePicture), shutterZones) &&
          writeUnit(root, box, beltModels::steelBox(kBeltLinePicture), boxZones) &&

@@ -20,7 +20,9 @@ std::string objectListPath(const sNoxEffect::EffectKey& key) {
   return path.getText();
 }
 
-std::string switchStageListPath(u32 number) {
+}  // namespace
+
+std::string stage301ListPath(u32 number) {
   sNoxEffect::EffectKey key;
   key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
   key.mWord[sNoxEffect::EffectKey::kIdLow] = uOmCoopSwitch_S301::kEffectStage;
@@ -28,15 +30,13 @@ std::string switchStageListPath(u32 number) {
   return objectListPath(key);
 }
 
-}  // namespace
-
 std::vector<std::string> objectEffectPaths() {
   std::vector<std::string> paths;
   const ZeDTI* const records[] = {&uOm1010::DTI, &uOm08e2::DTI};
   for (const ZeDTI* record : records)
     for (u32 n = 0; n < 2; ++n) paths.push_back(objectListPath(sNoxEffect::EffectKey::fromClass(record, n)));
-  paths.push_back(switchStageListPath(uOmCoopSwitch_S301::kEffectPull));
-  paths.push_back(switchStageListPath(uOmCoopSwitch_S301::kEffectOpen));
+  paths.push_back(stage301ListPath(uOmCoopSwitch_S301::kEffectPull));
+  paths.push_back(stage301ListPath(uOmCoopSwitch_S301::kEffectOpen));
   std::sort(paths.begin(), paths.end());
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
   return paths;

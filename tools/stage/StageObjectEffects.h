@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ZeTypes.h"
+
 namespace stagetool {
 
+// The path (no extension) of stage 301's effect list `number`, which the
+// stage's units spawn by number.
+std::string stage301ListPath(u32 number);
 // Every list's path (no extension), each once.
 std::vector<std::string> objectEffectPaths();
 // Every list as a loose file under `root`; false on a write failure.

@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <cstdio>
 
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
+#include "game/flow/script/areahit/AreaHitShape.h"
+#include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rLayout.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
 #include "tools/arcwrite/ArcWriter.h"
@@ -18,6 +22,7 @@
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageMovingFloor.h"
 #include "tools/stage/StageS508.h"
+#include "tools/stage/StageStairs.h"
 #include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageRides.h"
 #include "tools/stage/StageFallLift.h"
@@ -46,11 +51,31 @@ const std::vector<SetPiece>& setPieces() {
       {kBeltLineStage, kBeltLineGroup, {std::begin(kBeltLineRows), std::end(kBeltLineRows)}, &writeBeltLineFiles},
       {kMovingFloorStage, kMovingFloorGroup, {std::begin(kMovingFloorRows), std::end(kMovingFloorRows)},
        &writeMovingFloorFiles},
+      {kStairsStage, kStairsControllerGroup, {std::begin(kStairsControllerRows), std::end(kStairsControllerRows)},
+       &writeStairsFiles},
+      {kStairsStage, kStairsPieceGroup, {std::begin(kStairsPieceGroupRows), std::end(kStairsPieceGroupRows)}, nullptr},
       {kBoatStage, kBoatGroup, {std::begin(kBoatRows), std::end(kBoatRows)}, &writeBoatFiles},
       // Its files are stage 109's jeep's, written by that row.
       {kJeepParkedStage, kJeepGroup, {std::begin(kJeepParkedRows), std::end(kJeepParkedRows)}, nullptr},
   };
   return pieces;
+}
+
+std::vector<u8> zoneBoxFile(const std::vector<ZoneBox>& boxes) {
+  rAreaHitShape set;
+  for (const ZoneBox& b : boxes) {
+    auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
+    zone->Name = b.mName;
+    zone->setCorner(ZeVector3(b.mX0, 0, b.mZ1), 0);
+    zone->setCorner(ZeVector3(b.mX1, 0, b.mZ1), 1);
+    zone->setCorner(ZeVector3(b.mX1, 0, b.mZ0), 2);
+    zone->setCorner(ZeVector3(b.mX0, 0, b.mZ0), 3);
+    zone->mHeight = b.mHeight;
+    set.addShape(zone);
+  }
+  ZeMemoryStream stream;
+  if (!set.save(&stream)) return {};
+  return writtenBytes(stream);
 }
 
 bool addAtSetNo(rLayout* list, s16 setNo, const char* unitClass, cSetInfo* record) {

@@ -38,6 +38,14 @@ struct SetPiece {
   // place and yaw are set on it after); null: a plain coordinate record.
   cSetInfoCoord* (*mMakeRecord)(const SetPieceRow& row) = nullptr;
 };
+// A zone file (area-hit shapes) of upright boxes in a unit's frame, in
+// shape order: each x0-x1 by z0-z1 from the unit's foot, `mHeight` high.
+struct ZoneBox {
+  const char* mName;
+  f32 mX0, mX1, mZ0, mZ1, mHeight;
+};
+std::vector<u8> zoneBoxFile(const std::vector<ZoneBox>& boxes);
+
 // Every set piece of the test stages.
 const std::vector<SetPiece>& setPieces();
 

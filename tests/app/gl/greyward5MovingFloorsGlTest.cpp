@@ -3,6 +3,8 @@
 // Stage 307: the belt's ribs scroll once it runs, and its shutter rises
 // when the steel box comes into its box zone and drops when it is gone.
 // Stage 314: the floor slides from landing A to landing B when asked.
+// Stage 301: step 0's switch finishes and the entry staircase sinks into
+// the stairs pit's floor.
 // Stage 304's copy of the courtyard: its three pieces of
 // living wall tissue stand side by side, their flesh flowing (a piece's
 // pixels change from a first picture to one 20 or 45 frames later: two
@@ -25,6 +27,8 @@
 #include "game/object/belt/uOm090c_BeltShutter.h"
 #include "game/object/belt/uOmS307_BeltPlate.h"
 #include "game/object/uOm090d_Floor.h"
+#include "game/object/uOmCoopSwitch.h"
+#include "game/object/uOma005_Stairs.h"
 #include "game/object/uOmS304_Organism.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
@@ -32,6 +36,7 @@
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageBeltLine.h"
 #include "tools/stage/StageMovingFloor.h"
+#include "tools/stage/StageStairs.h"
 #include "tools/stage/StageWallTissue.h"
 
 namespace {
@@ -151,6 +156,45 @@ TEST_F(MovingFloorsGl, StageThreeHundredFourteensFloorSlidesFromAToB) {
   ASSERT_FALSE(atB.empty());
   EXPECT_GT(mostChange(atA, atB, {a}, mW, mH), 40.0) << "A still holds the floor";
   EXPECT_GT(mostChange(atA, atB, {b}, mW, mH), 40.0) << "the floor did not come to B";
+}
+
+TEST_F(MovingFloorsGl, StageThreeHundredOnesEntryStairSinksWhenItsSwitchFinishes) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kStairsStage, 1100, &mClock));
+  // The players start in the yard: player 0 is stood on the exit pier
+  // beyond the entry flight (the held camera keeps clear of walls between
+  // him and its eye).
+  uPlayer* walker = sPlayer::get()->getPlayer(0);
+  ASSERT_TRUE(walker);
+  walker->setPosChecked(ZeVector3(592.0f, courtyard::kStairsHighTop + 100.0f, 31000.0f));
+  walker->syncWarpPosition(true, true);
+  ASSERT_TRUE(framesUntil(120, [&] { return walker->mPos.y == courtyard::kStairsHighTop; }))
+      << "he never landed: " << walker->mPos.x << " " << walker->mPos.y << " " << walker->mPos.z;
+  ASSERT_FALSE(sTransition::get()->isFading());
+  showOnlyThePieces();
+  auto* stairs = placed<uOma005_Stairs>(stagetool::kStairsControllerSetNo);
+  auto* sw = placed<uOm0939>(stagetool::kStairsFirstSwitchSetNo);
+  ASSERT_TRUE(stairs && sw) << "the stairs or step 0's switch is not placed";
+  uPawn* entry = stairs->findPiece(0);
+  ASSERT_TRUE(entry) << "the entry piece is not placed";
+  // From the east above the entry flight, the pit floor behind it.
+  const ZeVector3 foot = entry->mPos;
+  const ZeVector3 eye(foot.x + 1400.0f, foot.y + 900.0f, foot.z - 500.0f), at(foot.x, foot.y + 200.0f, foot.z);
+  const std::vector<u8> before = captureHeld(eye, at, 30, "stairs_before", &mW, &mH);
+  ASSERT_FALSE(before.empty());
+  // Both levers pulled and the opening over, as the players' pull ends.
+  sw->requestAction(uOmCoopSwitch_S301::kActFinish, uPawn::kNetFlagLocal);
+  // Under way, in its dust ("stairs_sinking", to be looked at).
+  ASSERT_TRUE(framesUntil(60, [&] { return entry->mMotion[0].mMotionNo == 7 && entry->mMotion[0].mFrame > 8.0f; }))
+      << "the entry never starts to sink: its motion " << entry->mMotion[0].mMotionNo;
+  ASSERT_FALSE(captureHeld(eye, at, 20, "stairs_sinking", &mW, &mH).empty());
+  ASSERT_TRUE(framesUntil(2 * stagetool::kStairsMotionFrames + 30, [&] { return stairs->mPieceReady[0] != 0; }))
+      << "the entry never sank: its motion " << entry->mMotion[0].mMotionNo << " ready " << s32(stairs->mbReady);
+  const std::vector<u8> after = captureHeld(eye, at, 20, "stairs_after", &mW, &mH);
+  ASSERT_FALSE(after.empty());
+  // Points inside the flight's middle, which sinks 400 under the floor.
+  std::vector<ZeVector3> inside;
+  for (const f32 y : {120.0f, 200.0f, 260.0f}) inside.push_back(foot + ZeVector3(0.0f, y, 0.0f));
+  EXPECT_GT(mostChange(before, after, inside, mW, mH), 40.0) << "the entry flight still stands";
 }
 
 class WallTissueGl : public MovingFloorsGl {
