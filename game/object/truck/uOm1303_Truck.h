@@ -227,7 +227,11 @@ public:
   // The panes shown for a state: joint 2 whole, joint 3 cracked, drawing off at 3.
   void showPane(s32 state);
   void setPane(s32 state);
-  s32 spawnEffect(u32 no);
+  // The pane's effects: on the glass, the crash's at the fixed place once
+  // the story has passed it.
+  virtual s32 spawnEffect(u32 no);
+  // Whether the crash puts the hit set to sleep.
+  virtual bool isAsleepWhenCrashed() const { return true; }
 
   s32 mPane = kWhole;
   s32 mHitCount = 0;
@@ -257,4 +261,14 @@ public:
   public:
     void start() override;
   };
+};
+
+// Stage 109's windscreen: the same panes and hits, its effects on joint 0,
+// and its crash leaves the hit set awake. It runs the stage 104 pane's actions.
+class uOm1317_S109_Glass : public uOm1317_Glass {
+  ZE_DTI_DECLARE(uOm1317_S109_Glass)
+public:
+  static constexpr u32 kKindId = 0x06A00A00u;
+  s32 spawnEffect(u32 no) override;
+  bool isAsleepWhenCrashed() const override { return false; }
 };

@@ -23,6 +23,7 @@ ZE_DTI_DEFINE(uOm1317_Glass::cActWait, uOm1317_Glass::cActBase, 0, 0)
 ZE_DTI_DEFINE(uOm1317_Glass::cActCrack, uOm1317_Glass::cActBase, 0, 0)
 ZE_DTI_DEFINE(uOm1317_Glass::cActBreak, uOm1317_Glass::cActBase, 0, 0)
 ZE_DTI_DEFINE(uOm1317_Glass::cActCrash, uOm1317_Glass::cActBase, 0, 0)
+ZE_DTI_DEFINE(uOm1317_S109_Glass, uOm1317_Glass, 0, uOm1317_S109_Glass::kKindId)
 
 // ---- The driver.
 
@@ -186,17 +187,28 @@ void uOm1317_Glass::setPane(s32 state) {
   showPane(state);
 }
 
-s32 uOm1317_Glass::spawnEffect(u32 no) {
-  sNoxEffect* effects = sNoxEffect::get();
-  if (!effects) return 0;
+namespace {
+sNoxEffect::EffectKey glassEffect(u32 no) {
   sNoxEffect::EffectKey key;
   key.mWord[sNoxEffect::EffectKey::kKind] = 4;
   key.mWord[sNoxEffect::EffectKey::kIdHigh] = 0x13;
   key.mWord[sNoxEffect::EffectKey::kIdLow] = 0x17;
   key.mWord[sNoxEffect::EffectKey::kNo] = no;
+  return key;
+}
+}  // namespace
+
+s32 uOm1317_Glass::spawnEffect(u32 no) {
+  sNoxEffect* effects = sNoxEffect::get();
+  if (!effects) return 0;
   if (no == kFxCrash && aStageScript::currentProgress() > kProgressFixedCrash)
-    return effects->spawnByIdAtMatrix(key, crashMatrix(), sNoxEffect::SpawnParam());
-  return effects->spawnOnUnit(key, this);
+    return effects->spawnByIdAtMatrix(glassEffect(no), crashMatrix(), sNoxEffect::SpawnParam());
+  return effects->spawnOnUnit(glassEffect(no), this);
+}
+
+s32 uOm1317_S109_Glass::spawnEffect(u32 no) {
+  sNoxEffect* effects = sNoxEffect::get();
+  return effects ? effects->spawnOnUnit(glassEffect(no), this, 0) : 0;
 }
 
 uOm1317_Glass* uOm1317_Glass::cActBase::glass() const {
@@ -232,5 +244,5 @@ void uOm1317_Glass::cActCrash::start() {
     g->spawnEffect(kFxShards2);
   }
   g->spawnEffect(kFxCrash);
-  g->mHit.mSleep = true;
+  if (g->isAsleepWhenCrashed()) g->mHit.mSleep = true;
 }
