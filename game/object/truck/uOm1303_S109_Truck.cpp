@@ -28,8 +28,12 @@ void uOm1303_S109_Truck::playStageSound(s32 n, const ZeVector3& at) {
   sound->playSeAt(requests, n, this, position);
 }
 
+s32 uOm1303_S109_Truck::lifeAfterPartHit(s32 life, f32 invincible, u8 moveType, s32 points) {
+  if (invincible > 0.0f) return life;
+  const s32 left = life - points;
+  return moveType == kMoveTypeBarricade && left < 1 ? 1 : left;
+}
+
 void uOm1303_S109_Truck::takePartDamage(s32 points) {
-  if (mMutekiTimer > 0.0f) return;
-  addLife(-points);
-  if (mMoveType == kMoveTypeBarricade && mLife < 1) setLife(1);
+  setLife(lifeAfterPartHit(mLife, mMutekiTimer, mMoveType, points));
 }

@@ -26,6 +26,9 @@ public:
   // Points off the life of a hit its parts pass on: only while the truck's
   // own invincibility is out; the barricade keeps 1.
   void takePartDamage(s32 points);
+  // The life after such a hit before the pawn's clamp: unchanged while
+  // invincible, else less the points, at least 1 for the barricade.
+  static s32 lifeAfterPartHit(s32 life, f32 invincible, u8 moveType, s32 points);
   aS109* getStage() const;
 
   u8 mMoveType = 0;  // from its placement record
