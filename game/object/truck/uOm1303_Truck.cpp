@@ -19,6 +19,7 @@
 #include "game/flow/info/cGameSys.h"
 #include "game/net/sNoxNetwork.h"
 #include "game/object/cActRanOver.h"
+#include "game/object/truck/TruckParts.h"
 #include "game/object/uOmHitCheck.h"
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/pawn/hit/cHitParam.h"
@@ -60,29 +61,7 @@ u32 raisedEvents(const uModel& model) { return model.mMotion[0].mSequence[0] & ~
 
 namespace {
 
-template <class T> T* unitAs(const cUnitHandle& handle) {
-  cUnit* unit = handle.get();
-  return unit && unit->isAlive() ? unit->castTo<T>() : nullptr;
-}
-
-uObjModel* makePart(const ZeDTI* record) {
-  sObjModel* objects = sObjModel::get();
-  uNoxModel* made = objects ? objects->create(record, uOm1303_Truck::kPartLine, true, 0) : nullptr;
-  return made ? made->castTo<uObjModel>() : nullptr;
-}
-
-void attachTo(uCoord& part, uCoord* parent, s32 joint) {
-  part.setParent(parent, joint);
-  part.mPos = ZeVector3(0, 0, 0);
-  part.setAngle(ZeVector3(0, 0, 0));
-}
-
-bool isHostHere() {
-  const sNoxNetwork* network = sNoxNetwork::get();
-  return !network || !network->isSessionUp() || network->isHost();
-}
-
-void playOn(uModel& model, const aS104* stage, u32 motion, f32 blend, f32 frame, f32 speed, u16 attr) {
+void playOn104(uModel& model, const aS104* stage, u32 motion, f32 blend, f32 frame, f32 speed, u16 attr) {
   useStageMotions(model, stage);
   model.setMotion(0, motion, blend, frame, speed, attr);
 }
@@ -119,10 +98,10 @@ const uPawn::ActionRow* uOm1303_Truck::getActionTable() {
 
 uOm1303_Truck::~uOm1303_Truck() { clearActions(); }
 
-uOmS104_Driver* uOm1303_Truck::getDriver() const { return unitAs<uOmS104_Driver>(mpDriver); }
-uOmHitCheck* uOm1303_Truck::getWeakA() const { return unitAs<uOmHitCheck>(mpWeakA); }
-uOmHitCheck* uOm1303_Truck::getWeakB() const { return unitAs<uOmHitCheck>(mpWeakB); }
-uOm1317_Glass* uOm1303_Truck::getGlass() const { return unitAs<uOm1317_Glass>(mpGlass); }
+uOmS104_Driver* uOm1303_Truck::getDriver() const { return truckparts::unitAs<uOmS104_Driver>(mpDriver); }
+uOmHitCheck* uOm1303_Truck::getWeakA() const { return truckparts::unitAs<uOmHitCheck>(mpWeakA); }
+uOmHitCheck* uOm1303_Truck::getWeakB() const { return truckparts::unitAs<uOmHitCheck>(mpWeakB); }
+uOm1317_Glass* uOm1303_Truck::getGlass() const { return truckparts::unitAs<uOm1317_Glass>(mpGlass); }
 
 void uOm1303_Truck::init() {
   uObjModel::init();
@@ -142,23 +121,23 @@ void uOm1303_Truck::makeParts() {
   const s32 joints[2] = {kJointA, kJointB};
   cUnitHandle* handles[2] = {&mpWeakA, &mpWeakB};
   for (s32 n = 0; n < 2; ++n) {
-    auto* weak = static_cast<uOmHitCheck*>(makePart(&uOmHitCheck::DTI));
-    if (!weak || !weak->castTo<uOmHitCheck>()) continue;
+    auto* weak = truckparts::makePart<uOmHitCheck>(&uOmHitCheck::DTI, kPartLine);
+    if (!weak) continue;
     *handles[n] = weak;
-    attachTo(*weak, this, joints[n]);
+    truckparts::attachTo(*weak, this, joints[n]);
     weak->mShape = 0;
     weak->setCheckWord(kWeakRadius);
     weak->setCheckPointA(ZeVector3(0.0f, -20.0f, 0.0f));
     weak->setHitWordB(kWeakGroup);
   }
-  if (auto* driver = static_cast<uOmS104_Driver*>(makePart(&uOmS104_Driver::DTI)); driver && driver->castTo<uOmS104_Driver>()) {
+  if (auto* driver = truckparts::makePart<uOmS104_Driver>(&uOmS104_Driver::DTI, kPartLine)) {
     mpDriver = driver;
     driver->mpStage = mpStage;
-    attachTo(*driver, this, kJointCab);
+    truckparts::attachTo(*driver, this, kJointCab);
   }
-  if (auto* glass = static_cast<uOm1317_Glass*>(makePart(&uOm1317_Glass::DTI)); glass && glass->castTo<uOm1317_Glass>()) {
+  if (auto* glass = truckparts::makePart<uOm1317_Glass>(&uOm1317_Glass::DTI, kPartLine)) {
     mpGlass = glass;
-    attachTo(*glass, this, kJointCab);
+    truckparts::attachTo(*glass, this, kJointCab);
   }
 }
 
@@ -355,7 +334,7 @@ void uOm1303_Truck::cActMain::stepDrive(uOm1303_Truck& t) {
       t.mLife = t.mLifeMax = stage->mTruckLife;
       t.mPos = ZeVector3(0, 0, 0);
       t.setAngle(ZeVector3(0, 0, 0));
-      playOn(t, stage, kMotionDrive, 0.0f, 0.0f, speed, 4);
+      playOn104(t, stage, kMotionDrive, 0.0f, 0.0f, speed, 4);
       if (sInfoMan* info = sInfoMan::get()) info->setProgressNo(kProgressDrive, true);
       t.mHit.mSleep = false;
       t.mObjAdj.setAllSkip(true);
@@ -370,12 +349,12 @@ void uOm1303_Truck::cActMain::stepDrive(uOm1303_Truck& t) {
     }
     case 1:
       if (!t.isMotionStop()) break;
-      playOn(t, stage, kMotionDrive2, 10.0f, 0.0f, speed, 4);
+      playOn104(t, stage, kMotionDrive2, 10.0f, 0.0f, speed, 4);
       t.spawnEffect(kFxDrive, false);
       mStep[0] = 2;
       break;
     case 2:
-      if (!t.isMotionStop() || !isHostHere()) break;
+      if (!t.isMotionStop() || !truckparts::isHostHere()) break;
       t.requestAction(t.shouldBreak() ? kActBreak : kActAttack, 0, nullptr, -1, 0);
       mStep[0] = 3;
       break;
@@ -424,7 +403,7 @@ void uOm1303_Truck::cActAttack::move() {
   t->mHit.enableAttackNode(1, true, kAttackGroupRam, kAttackParamRam);
   if (mStep[0] == 0) {
     t->finishCamera();
-    playOn(*t, t->mpStage, kMotionRam, 0.0f, 0.0f, motionSpeed(t->mpStage), 4);
+    playOn104(*t, t->mpStage, kMotionRam, 0.0f, 0.0f, motionSpeed(t->mpStage), 4);
     t->spawnEffect(kFxRam, false);
     aStageScript::setGameFlag(kFlagRamming, true);
     if (uOmS104_Driver* driver = t->getDriver()) driver->mMotion[0].mSpeed = 0.0f;
@@ -448,7 +427,7 @@ void uOm1303_Truck::cActBreak::stepCrash(uOm1303_Truck& t) {
     aStageScript::setGameFlag(kFlagDriving, false);
     if (sInfoMan* info = sInfoMan::get()) info->setProgressNo(kProgressCrashed, true);
     if (uOmS104_Driver* driver = t.getDriver()) driver->requestAction(uOmS104_Driver::kActCrash, 0, nullptr, -1, 0);
-    playOn(t, t.mpStage, kMotionCrash, 10.0f, 0.0f, motionSpeed(t.mpStage), 4);
+    playOn104(t, t.mpStage, kMotionCrash, 10.0f, 0.0f, motionSpeed(t.mpStage), 4);
     t.mObjAdj.setAllSkip(false);
     t.spawnEffect(kFxCrash, false);
     mStep[0] = 1;

@@ -36,14 +36,13 @@ ZE_DTI_DEFINE(uOm0027, uOmPlate, 0, uOm0027::kKindId)
 
 namespace {
 constexpr f32 kCrewPi = 3.14159265358979f;
+}  // namespace
 
-// The stage's motion list into slot 15 (stage 109's, the truck's scenes).
-void useStageMotions(uModel& model, const aS109* stage) {
+void useStage109Motions(uModel& model, const aS109* stage) {
   if (!stage) return;
   if (auto* list = stage->getMotionList() ? stage->getMotionList()->castTo<rMotionList>() : nullptr)
     model.setMotionList(list, 15);
 }
-}  // namespace
 
 // ---- The driver.
 
@@ -136,7 +135,7 @@ void uOmS109_Driver::cActDrive::move() {
   uOmS109_Driver* d = driver();
   if (!d) return;
   if (mStep[0] == 0) {
-    useStageMotions(*d, d->mpStage);
+    useStage109Motions(*d, d->mpStage);
     d->setMotion(0, kMotionDrive, 10.0f, 0.0f, 1.0f, 0);
     mStep[0] = 1;
   } else if (d->mLife <= 0) {
@@ -148,7 +147,7 @@ namespace {
 void playDeath(uOmS109_Driver& d, u8* step) {
   if (*step) return;
   d.mHit.mSleep = true;
-  useStageMotions(d, d.mpStage);
+  useStage109Motions(d, d.mpStage);
   d.setMotion(0, uOmS109_Driver::kMotionDead, 120.0f, 0.0f, 1.0f, 4);
   *step = 1;
 }

@@ -12,7 +12,11 @@
 
 class aS109;
 class rModelMontage;
+class uModel;
 class uOm1303_S109_Truck;
+
+// Stage 109's motion list into slot 15 of a unit (its scenes' motions).
+void useStage109Motions(uModel& model, const aS109* stage);
 
 class uOmS109_Driver : public uObjModel {
   ZE_DTI_DECLARE(uOmS109_Driver)
