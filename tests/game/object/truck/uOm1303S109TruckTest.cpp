@@ -4,6 +4,17 @@
 // that never dies of hits but explodes at 1.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/io/ZeMemoryStream.h"
+#include "core/io/ZeMemoryStreamBytes.h"
+#include "game/flow/script/resource/rLayout.h"
+#include "game/flow/script/scenario/cSetInfoObject.h"
+
 #include "game/flow/stage/aStageRows.h"
 #include "game/flow/stage/aStageScript.h"
 #include "game/object/truck/uOm1303_S109_Truck.h"
@@ -187,6 +198,44 @@ TEST_F(S109Truck, TheChaseStartsWhenTheJeepsRailPlaysItsMotionAndTheCrewBoards) 
   t.stepAction();
   EXPECT_EQ(t.mActionNo, uOm1303_S109_Truck::kActOverturn);
   EXPECT_TRUE(t.mFlag3 & uOm1303_S109_Truck::kBrokenMark);
+}
+
+// Stage 109's trucks as its list places them: the six roles and one past
+// them, each at z = its MoveType.
+std::vector<u8> truckLot() {
+  rLayout lot;
+  for (u8 moveType : {0, 1, 2, 3, 4, 5, 7}) {
+    auto* record = new cSetInfoOmS109Truck;
+    record->mMoveType = moveType;
+    record->mPosition = ZeVector3(0, 0, f32(moveType));
+    lot.addSetInfo(new rLayout::SetInfo("uOm1303_S109_Truck", record));
+  }
+  ZeMemoryStream out;
+  if (!lot.save(&out)) return {};
+  return writtenBytes(out);
+}
+
+// The lot fuzz target's seed holds the list as written here (GW_WRITE_SEEDS
+// set: written anew); read back, each record gives its truck its role.
+TEST_F(S109Truck, TheTrucksListIsALotFuzzSeedAndGivesEachTruckItsRole) {
+  const std::vector<u8> bytes = truckLot();
+  ASSERT_FALSE(bytes.empty());
+  const std::string file = std::string(GW_SOURCE_ROOT) + "/fuzz/corpus/rLayout/s109_trucks.lot";
+  if (std::getenv("GW_WRITE_SEEDS"))
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
+  std::vector<u8> copy = bytes;
+  ZeMemoryStream stream(copy.data(), u32(copy.size()), ZeMemoryStream::kReadable);
+  rLayout back;
+  ASSERT_TRUE(back.load(&stream));
+  ASSERT_EQ(back.getSetInfoCount(), 7u);
+  const rLayout::SetInfo* last = back.getSetInfo(6);
+  ASSERT_TRUE(last && last->mpInfo);
+  Bare<uOm1303_S109_Truck> unit;
+  ASSERT_TRUE(last->mpInfo->applyToUnit(&unit));
+  EXPECT_EQ(unit.mMoveType, 7);
+  EXPECT_EQ(uOm1303_S109_Truck::runRow(unit.mMoveType), nullptr) << "a role past the tables never chases";
 }
 
 }  // namespace
