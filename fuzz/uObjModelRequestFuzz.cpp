@@ -3,7 +3,8 @@
 // asking player as the usual families do, an input-prompt target, the
 // crank, a treasure box, a use-item point, the hourglass, the goods lift,
 // a free-standing or vertical ladder, the dive spot, a single door, a
-// double door, the window, a crouch spot or a wall spot) and
+// double door, the window, a crouch spot, a wall spot, the jeep or stage
+// 104's truck) and
 // then gives a run of (slot, code, argument) triples that the object takes
 // as host requests (onRequest) or object events (onNetEvent) by the
 // triple's top bit (the prompt target also as a done input of that slot),
@@ -21,6 +22,7 @@
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmHourGlass.h"
 #include "game/object/uOmJeep.h"
+#include "game/object/truck/uOm1303_Truck.h"
 #include "game/object/uOmDive.h"
 #include "game/object/uOmElevator.h"
 #include "game/object/uOmLadder.h"
@@ -39,7 +41,7 @@ using namespace fuzzcoop;
 // The picks past the table's families: a single door and a double door;
 // then the window, the crouch spot and the wall spot, set up in their init.
 constexpr u8 kPickSingleDoor = 15, kPickDoubleDoor = 16, kPickWindow = 17, kPickCrouch = 18, kPickWallStick = 19,
-             kPickJeep = 20, kPickNum = 21;
+             kPickJeep = 20, kPickTruck = 21, kPickNum = 22;
 
 // A family of the usual reservation rule: the asking player's bit into a
 // free entry grants the use (action 1 with the player as partner), any
@@ -87,8 +89,16 @@ uObjModel* makeObject(u8 pick) {
   static_assert(std::size(spots) == kPickJeep - kPickWindow && kPickCrouch == kPickWindow + 1 &&
                 kPickWallStick == kPickCrouch + 1);
   const bool jeep = kind == kPickJeep;
-  const bool spot = kind >= kPickWindow && !jeep;
-  ZeDTI* record = jeep ? &uOm1304::DTI : door ? &uOm1003::DTI : spot ? spots[kind - kPickWindow] : records[kind];
+  const bool truck = kind == kPickTruck;
+  const bool spot = kind >= kPickWindow && !jeep && !truck;
+  // The truck runs over network players from the members' message: the
+  // peer's player stands in slot 1 for it.
+  if (truck) peerPlayer();
+  ZeDTI* record = truck  ? &uOm1303_Truck::DTI
+                  : jeep ? &uOm1304::DTI
+                  : door ? &uOm1003::DTI
+                  : spot ? spots[kind - kPickWindow]
+                         : records[kind];
   auto* object = static_cast<uObjModel*>(objects->create(record, sObjModel::kMoveLine, true, 1));
   if (!object) return nullptr;
   if (uOmDoor* leaf = object->castTo<uOmDoor>()) {
@@ -167,6 +177,10 @@ fuzz::Seeds requestSeeds() {
   // The jeep: answers of players 0-7 (a press, a miss, a late miss, slots
   // past the seats), kinds past the two.
   seeds.emplace_back("jeep-answers.req", std::vector<u8>{20, 0, 0, 0, 1, 1, 0, 0, 1, 0, 5, 0, 0, 7, 1, 0, 3, 9, 0});
+  // The truck: run-overs of the peer's player (request and members'
+  // message, twice), of the local player, and of slots past the players.
+  seeds.emplace_back("truck-run-over.req",
+                     std::vector<u8>{21, 1, 0, 0, 0x81, 0, 0, 0x81, 0, 0, 0x80, 0, 0, 0x84, 0, 0, 0xff, 0, 0, 9, 0, 0});
   return seeds;
 }
 
@@ -188,6 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uOmLadder* ladder = object->castTo<uOmLadder>();
   uOmWindow* window = object->castTo<uOmWindow>();
   uOmJeep* jeep = object->castTo<uOmJeep>();
+  uOm1303_Truck* truck = object->castTo<uOm1303_Truck>();
   for (size_t i = 1; i + 3 <= size; i += 3) {
     const s32 slot = s32(data[i] & 0x7f);
     const s32 code = s32(data[i + 1]);
@@ -207,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (jeep)
       for (u8 answer : jeep->mAnswer)
         if (answer > uOmJeep::kAnswerMissed) __builtin_trap();
+    if (truck && (truck->mRanOverMask & 0xF0)) __builtin_trap();
     if (object->mActionNo != uPawn::kEventAction && u32(object->mActionNo) >= object->getActionTableNum() &&
         object->getActionTableNum())
       __builtin_trap();

@@ -29,7 +29,7 @@
 #include "game/object/uOmHitCheck.h"
 #include "game/object/uOmLadderV.h"
 #include "game/object/uOmLoadItem.h"
-#include "game/object/uOmNamed.h"
+#include "game/object/truck/uOm1303_S109_Truck.h"
 #include "game/object/uOmObjAdjust.h"
 #include "game/object/uOmSpileTrap.h"
 #include "game/object/uOmUseItem.h"

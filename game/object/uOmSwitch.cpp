@@ -34,7 +34,6 @@ ZE_DTI_DEFINE(uOm08f3, uOmSwitch, 0, 0x0608bc02u)
 ZE_DTI_DEFINE(uOm08ec, uOmSwitchPulley, 0, 0x0608bc03u)
 ZE_DTI_DEFINE(uOm08de, uOmSwitchPulley, 0, 0x0608bc07u)
 ZE_DTI_DEFINE(uOm08dc, uOmSwitchPulley, 0, 0x0608bc08u)
-ZE_DTI_DEFINE(uOm1303_Truck, uObjModel, 0, 0)
 
 u8 uOmSwitch::sPair[2] = {};
 u8 uOmSwitch::sHolding[kSlotNum] = {};

@@ -391,8 +391,3 @@ GW_SWITCH_CLASS(uOm08ec, uOmSwitchPulley)
 GW_SWITCH_CLASS(uOm08de, uOmSwitchPulley)
 GW_SWITCH_CLASS(uOm08dc, uOmSwitchPulley)
 #undef GW_SWITCH_CLASS
-
-// Another subsystem's stage truck.
-class uOm1303_Truck : public uObjModel {
-  ZE_DTI_DECLARE(uOm1303_Truck)
-};

@@ -4,6 +4,7 @@
 #include "game/object/uObjModel.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmDoor.h"
+#include "game/object/truck/uOm1303_Truck.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/sub/cSub.h"
 

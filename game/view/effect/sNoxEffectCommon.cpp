@@ -9,7 +9,7 @@
 #include "game/flow/param/sParameter.h"
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/object/uOmDoor.h"
-#include "game/object/uOmNamed.h"
+#include "game/object/truck/uOm1303_S109_Truck.h"
 #include "game/object/uOmPile.h"
 #include "game/pawn/hit/cHitParam.h"
 #include "game/pawn/hit/cHitTree.h"

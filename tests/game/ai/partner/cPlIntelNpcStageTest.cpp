@@ -27,6 +27,7 @@
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmFollow.h"
 #include "game/object/uOmJoke.h"
+#include "game/object/truck/uOm1303_Truck.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOma00b_LaserArea.h"
 #include "game/pawn/item/cItemManager.h"

@@ -18,7 +18,7 @@
 #include "game/flow/script/resource/rCommonEffect.h"
 #include "game/flow/system/sNoxMain.h"
 #include "game/object/uOmDoor.h"
-#include "game/object/uOmNamed.h"
+#include "game/object/truck/uOm1303_S109_Truck.h"
 #include "game/pawn/weapon/uWp.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/sound/sNoxSound.h"

@@ -17,7 +17,7 @@
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/enemy/humanoid/uOm120a.h"
 #include "game/enemy/uEm46.h"
-#include "game/object/uOmNamed.h"
+#include "game/object/truck/uOm1303_S109_Truck.h"
 #include "game/object/uOmPile.h"
 #include "game/pawn/enemy/uEnemy.h"
 #include "game/pawn/player/uPlCharacters.h"
