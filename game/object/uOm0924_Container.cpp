@@ -161,16 +161,18 @@ u32 Om0924::rowSpheres(s32 row, const s32** spheres) {
 }
 
 void Om0924::setLinkRow(s32 row, bool on) {
+  sAI* ai = sAI::get();
+  if (cAIPathFinding* finder = ai ? ai->findPathFinding(nullptr) : nullptr) setLinkRowIn(*finder, row, on);
+}
+
+void Om0924::setLinkRowIn(cAIPathFinding& finder, s32 row, bool on) {
   const s32* spheres = nullptr;
   const u32 num = rowSpheres(row, &spheres);
   if (!num) return;
-  sAI* ai = sAI::get();
-  cAIPathFinding* finder = ai ? ai->findPathFinding(nullptr) : nullptr;
-  if (!finder) return;
   updateLocalMatrix();
   updateWorldMatrix();
   for (u32 i = 0; i < num; ++i)
-    finder->setCostInSphere(ZeSphere(mLinkSpherePos[spheres[i]], mLinkSphereRad), on ? 1 : 0, &mWorldMat);
+    finder.setCostInSphere(ZeSphere(mLinkSpherePos[spheres[i]], mLinkSphereRad), on ? 1 : 0, &mWorldMat);
 }
 
 void Om0924::setLinksFor(bool up) {

@@ -12,6 +12,8 @@
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/work/cAction.h"
 
+class cAIPathFinding;
+
 class cOmContainerAction_base : public cAction {
   ZE_DTI_DECLARE(cOmContainerAction_base)
 public:
@@ -93,6 +95,7 @@ public:
   bool isLowerable() const;
   // The row's spheres (in the container's frame) handed to the path finder.
   void setLinkRow(s32 row, bool on);
+  void setLinkRowIn(cAIPathFinding& finder, s32 row, bool on);
   // The spheres of a row: their numbers, and how many (rows 7-16 are empty).
   static u32 rowSpheres(s32 row, const s32** spheres);
   // The links of the configuration for a container that stands up or down.

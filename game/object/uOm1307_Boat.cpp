@@ -198,15 +198,6 @@ void Om1307::release() {
   returnSharedToHost();
 }
 
-void Om1307::setEngineValue(f32 value) {
-  if (mpEngineSound) mpEngineSound->mCtrlParam = value;
-}
-
-ZeVector3 Om1307::rootPosition() {
-  const ZeMatrix& m = getJointMatrix(0);
-  return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
-}
-
 // ---- The legs
 
 Om1307* Om1307::cActBase::getBoat() const { return omboat::unitAs<Om1307>(mpOwner); }
@@ -233,6 +224,11 @@ void Om1307::cActBase::spawnWake(u32 n) {
   key.mWord[sNoxEffect::EffectKey::kNo] = n;
   mWake = effects->spawnOnUnitJoint(key, boat, 0, ZeVector3(0, 0, 0), ZeVector3(0, 0, 0),
                                     sNoxEffect::kDefaultAxisType, sNoxEffect::SpawnParam());
+}
+
+void Om1307::cActMove::switchWake(s32 fast) {
+  endWake();
+  spawnWake(fast ? kWakeFast : kWakeSlow);
 }
 
 void Om1307::cActBase::endWake() {
@@ -265,37 +261,6 @@ void Om1307::cActMove::start() {
   if (!boat) return;
   if (boat->mpEngineSound) boat->mpEngineSound->playResourceCurve();
   boat->mbMoving = 1;
-}
-
-void Om1307::cActMove::sample(Om1307& boat, f32 dt) {
-  if (mSamples < 0) return;
-  if (mSamples < 2) {
-    mPrev = boat.rootPosition();
-    ++mSamples;
-    mbFast = 0;
-    mResample = kResample;
-    return;
-  }
-  const ZeVector3 now = boat.rootPosition();
-  const ZeVector3 d(now.x - mPrev.x, now.y - mPrev.y, now.z - mPrev.z);
-  const f32 shift = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  if (mResample <= 0.0f) {
-    const s32 fast = shift >= kFastShift ? 1 : 0;
-    if (fast != mbFast) {
-      endWake();
-      spawnWake(fast ? kWakeFast : kWakeSlow);
-    }
-    mbFast = fast;
-    mResample = kResample;
-  }
-  // A frame of no time measures no speed.
-  if (dt > 0.0f) {
-    const f32 speed = shift / dt;
-    boat.mSpeedMax = std::max(boat.mSpeedMax, speed);
-    boat.mSpeedMin = std::min(boat.mSpeedMin, speed);
-    boat.setEngineValue(engineValueOf(speed));
-  }
-  mPrev = now;
 }
 
 void Om1307::cActMove::move() {

@@ -8,10 +8,13 @@
 // player refuses to place items while riding it and counts as carried on it.
 #pragma once
 
+#include <cmath>
+
 #include "core/unit/cUnitHandle.h"
 #include "game/object/uObjModel.h"
 #include "game/pawn/work/cAction.h"
 #include "game/pawn/work/cEventAct.h"
+#include "game/view/sound/uSoundEngine.h"
 #include "resource/cResourceRef.h"
 
 class rModelMontage;
@@ -69,8 +72,9 @@ public:
     void start() override;
     void move() override;
     void end() override;
-    // One frame of the speed sampling; dt in seconds.
-    void sample(uOm1307_Boat& boat, f32 dt);
+    // One frame of the speed sampling; dt in seconds (below).
+    inline void sample(uOm1307_Boat& boat, f32 dt);
+    void switchWake(s32 fast);
     s32 mbFast = 0;
     f32 mResample = 0.0f;
     ZeVector3 mPrev{0, 0, 0};
@@ -174,8 +178,13 @@ public:
   // Held each frame of a leg: no aiming, no harm, weapon away, no push-out.
   void holdDriver();
   void release();
-  void setEngineValue(f32 value);
-  ZeVector3 rootPosition();
+  void setEngineValue(f32 value) {
+    if (mpEngineSound) mpEngineSound->mCtrlParam = value;
+  }
+  ZeVector3 rootPosition() {
+    const ZeMatrix& m = getJointMatrix(0);
+    return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
+  }
 
   u32 mMontageNo = 0;
   cResourceRef mMontage;
@@ -189,3 +198,34 @@ public:
   f32 mSpeedMin = kSpeedMinStart;
   u8 mbHullArmed = 0;  // from the leg C to E on
 };
+
+// Every frame of a Move leg: two frames to take the root's place, then its
+// shift each frame gives the speed (cm/s), and each half second the wake's
+// variant follows whether the shift reached the fast mark.
+inline void uOm1307_Boat::cActMove::sample(uOm1307_Boat& boat, f32 dt) {
+  if (mSamples < 0) return;
+  if (mSamples < 2) {
+    mPrev = boat.rootPosition();
+    ++mSamples;
+    mbFast = 0;
+    mResample = kResample;
+    return;
+  }
+  const ZeVector3 now = boat.rootPosition();
+  const f32 dx = now.x - mPrev.x, dy = now.y - mPrev.y, dz = now.z - mPrev.z;
+  const f32 shift = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (mResample <= 0.0f) {
+    const s32 fast = shift >= kFastShift ? 1 : 0;
+    if (fast != mbFast) switchWake(fast);
+    mbFast = fast;
+    mResample = kResample;
+  }
+  // A frame of no time measures no speed.
+  if (dt > 0.0f) {
+    const f32 speed = shift / dt;
+    if (speed > boat.mSpeedMax) boat.mSpeedMax = speed;
+    if (speed < boat.mSpeedMin) boat.mSpeedMin = speed;
+    boat.setEngineValue(engineValueOf(speed));
+  }
+  mPrev = now;
+}
