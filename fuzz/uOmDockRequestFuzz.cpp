@@ -45,14 +45,6 @@ fuzz::Seeds requestSeeds() {
                                      0x82, 0, 0x7f, 1, 2, 0, 0, 0}}};
 }
 
-template <class T> std::unique_ptr<T> makeObject(sObjModel* objects) {
-  auto object = std::make_unique<T>();
-  object->setState(cUnit::kStateActive);
-  if (objects) objects->entryWorkId(object.get(), 0, 1);
-  object->init();
-  return object;
-}
-
 bool inTable(uPawn& unit) { return unit.mActionNo >= 0 && unit.mActionNo < s32(unit.getActionCount()); }
 
 }  // namespace
@@ -64,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4 * kFrames) return 0;
   uPlayer* players[2] = {fuzzcoop::padPlayer(0), fuzzcoop::padPlayer(1)};
   sObjModel* objects = sObjModel::get();
-  auto crouch = makeObject<FuzzCrouch>(objects);
-  auto hoist = makeObject<FuzzHoist>(objects);
+  auto crouch = fuzzcoop::makeObject<FuzzCrouch>(objects);
+  auto hoist = fuzzcoop::makeObject<FuzzHoist>(objects);
   hoist->mConfig = 4;
   hoist->mbNoPrompt = 0;
-  auto crane = makeObject<FuzzCrane>(objects);
+  auto crane = fuzzcoop::makeObject<FuzzCrane>(objects);
   uObjModel* targets[3] = {crouch.get(), hoist.get(), crane.get()};
   const size_t steps = size / 4;
   for (s32 frame = 0; frame < kFrames; ++frame) {

@@ -14,8 +14,8 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchNavGrid.h"
 #include "game/ai/path/cAIPathFinding.h"
-#include "game/ai/resource/rNavigationMesh.h"
 #include "game/object/uOm0924_Container.h"
 #include "game/object/uOm1307_Boat.h"
 #include "game/view/sound/uSoundEngine.h"
@@ -32,46 +32,7 @@ using Boat = uOm1307_Boat;
 constexpr u32 kCellsX = 50, kCellsZ = 100;
 constexpr f32 kCell = 20.0f, kX0 = -500.0f, kZ0 = -1000.0f, kHeight = 0.0f;
 
-rNavigationMesh* gridMesh() {
-  auto* mesh = new rNavigationMesh;
-  const u32 row = kCellsX + 1;
-  mesh->resizeVertex(row * (kCellsZ + 1));
-  for (u32 z = 0; z <= kCellsZ; ++z)
-    for (u32 x = 0; x <= kCellsX; ++x)
-      mesh->setVertex(z * row + x, ZeVector3(kX0 + kCell * f32(x), kHeight + f32((x + z) % 7) * 30.0f,
-                                             kZ0 + kCell * f32(z)));
-  const u32 faces = kCellsX * kCellsZ * 2;
-  mesh->resizeNode(faces);
-  for (u32 z = 0; z < kCellsZ; ++z)
-    for (u32 x = 0; x < kCellsX; ++x) {
-      const u32 c = z * kCellsX + x, a = z * row + x, b = a + 1, cc = a + row + 1, d = a + row;
-      rNavigationMesh::nodeData& lower = *mesh->getNode(2 * c);
-      rNavigationMesh::nodeData& upper = *mesh->getNode(2 * c + 1);
-      lower.mIndex = s32(2 * c);
-      upper.mIndex = s32(2 * c + 1);
-      lower.mpVertexIndex = {a, b, cc};
-      upper.mpVertexIndex = {a, cc, d};
-      lower.mpAttribute = {0};
-      upper.mpAttribute = {0};
-      lower.mpLink.push_back({s32(2 * c + 1), 0, 2, kCell});
-      upper.mpLink.push_back({s32(2 * c), 0, 0, kCell});
-      if (z > 0) lower.mpLink.push_back({s32(2 * (c - kCellsX) + 1), 0, 0, kCell});
-      if (x + 1 < kCellsX) lower.mpLink.push_back({s32(2 * (c + 1) + 1), 0, 1, kCell});
-      if (z + 1 < kCellsZ) upper.mpLink.push_back({s32(2 * (c + kCellsX)), 0, 1, kCell});
-      if (x > 0) upper.mpLink.push_back({s32(2 * (c - 1)), 0, 2, kCell});
-    }
-  std::vector<ZeVector3> corners;
-  for (u32 v = 0; v < mesh->getVertexNum(); ++v) corners.push_back(mesh->getVertex(v));
-  ZeAABB box;
-  box.setFromPoints(corners.data(), u32(corners.size()));
-  mesh->resizeNodeInfo(1);
-  mesh->getNodeInfo(0)->mAABB = box;
-  if (!mesh->buildCellTree()) {
-    mesh->release();
-    return nullptr;
-  }
-  return mesh;
-}
+f32 ridged(u32 x, u32 z) { return kHeight + f32((x + z) % 7) * 30.0f; }
 
 struct LinkWorld {
   cAIPathFinding finder{"PATH_FINDING"};
@@ -79,20 +40,12 @@ struct LinkWorld {
   Hoist hoist;
   bool ready = false;
   LinkWorld() {
-    rNavigationMesh* mesh = gridMesh();
-    if (!mesh) return;
-    finder.setNavigationMesh(mesh);
-    for (u32 n = 0; n < mesh->getNodeNum(); ++n) {
-      const rNavigationMesh::nodeData& node = *mesh->getNode(n);
-      triangles.push_back(ZeTriangle(mesh->getVertex(node.mpVertexIndex[0]), mesh->getVertex(node.mpVertexIndex[1]),
-                                     mesh->getVertex(node.mpVertexIndex[2])));
-    }
-    mesh->release();
+    if (!benchnav::setUp(finder, {kCellsX, kCellsZ, kCell, kX0, kZ0, &ridged}, triangles)) return;
     hoist.mPos = ZeVector3(20, 0, -40);
     hoist.setAngleY(0.3f);
     hoist.updateLocalMatrix();
     hoist.updateWorldMatrix();
-    ready = finder.getGraphNode(0) != nullptr;
+    ready = true;
   }
   void ours(bool on) {
     for (s32 row = 0; row < 7; ++row) hoist.setLinkRowIn(finder, row, on);
@@ -110,21 +63,8 @@ struct LinkWorld {
       }
     }
   }
-  std::vector<u8> entered() const {
-    std::vector<u8> out(triangles.size(), 255);
-    for (u32 n = 0; n < triangles.size(); ++n) {
-      const cAIGraph::Node* node = finder.getGraphNode(n);
-      for (u32 k = 0; k < node->mNumberOfLink; ++k) {
-        const cAIGraph::Node* from = node->getLinkTarget(k);
-        for (u32 m = 0; from && m < from->mNumberOfLink; ++m)
-          if (from->getLinkTarget(m) == node) out[n] = from->getLink(m)->mEnable;
-      }
-    }
-    return out;
-  }
-  void clear() {
-    for (u32 n = 0; n < triangles.size(); ++n) finder.setNodeLinkValue(finder.getGraphNode(n), 7);
-  }
+  std::vector<u8> entered() const { return benchnav::entered(finder, u32(triangles.size())); }
+  void clear() { benchnav::fill(finder, u32(triangles.size()), 7); }
 };
 
 LinkWorld& links() {
