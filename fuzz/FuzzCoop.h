@@ -259,6 +259,12 @@ inline uPlayer* padPlayer(s32 slot) {
   return p;
 }
 
+// An object class without its files.
+template <class T> class Fileless : public T {
+public:
+  u32 getResourceCount() override { return 0; }
+};
+
 // An object made for one input: active, with a work id of the object
 // manager, its init run.
 template <class T> std::unique_ptr<T> makeObject(sObjModel* objects) {

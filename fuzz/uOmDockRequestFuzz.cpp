@@ -22,18 +22,9 @@ namespace {
 constexpr s32 kFrames = 60;
 
 // The objects without their files.
-class FuzzCrouch : public uOma011_CrouchPoint {
-public:
-  u32 getResourceCount() override { return 0; }
-};
-class FuzzHoist : public uOm0924_Container {
-public:
-  u32 getResourceCount() override { return 0; }
-};
-class FuzzCrane : public uOm0927_Crane {
-public:
-  u32 getResourceCount() override { return 0; }
-};
+using FuzzCrouch = fuzzcoop::Fileless<uOma011_CrouchPoint>;
+using FuzzHoist = fuzzcoop::Fileless<uOm0924_Container>;
+using FuzzCrane = fuzzcoop::Fileless<uOm0927_Crane>;
 
 fuzz::Seeds requestSeeds() {
   // A press at the crouch point and one refused; the hoist raised and

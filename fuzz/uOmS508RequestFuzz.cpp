@@ -24,26 +24,11 @@ namespace {
 constexpr s32 kFrames = 60;
 
 // The pieces without their files.
-class FuzzBreak : public uOm095c_Break {
-public:
-  u32 getResourceCount() override { return 0; }
-};
-class FuzzCliff : public uOm095b_Cliff {
-public:
-  u32 getResourceCount() override { return 0; }
-};
-class FuzzStampede : public uOm095d_Stampede {
-public:
-  u32 getResourceCount() override { return 0; }
-};
-class FuzzKick : public uOm095e_Kick {
-public:
-  u32 getResourceCount() override { return 0; }
-};
-class FuzzTrap : public uOm08e3_RuinTrap {
-public:
-  u32 getResourceCount() override { return 0; }
-};
+using FuzzBreak = fuzzcoop::Fileless<uOm095c_Break>;
+using FuzzCliff = fuzzcoop::Fileless<uOm095b_Cliff>;
+using FuzzStampede = fuzzcoop::Fileless<uOm095d_Stampede>;
+using FuzzKick = fuzzcoop::Fileless<uOm095e_Kick>;
+using FuzzTrap = fuzzcoop::Fileless<uOm08e3_RuinTrap>;
 
 fuzz::Seeds requestSeeds() {
   // The breakable reserved twice; the cliff's use and a refusal; the kick's
