@@ -64,7 +64,7 @@ bool uOm0926_Container::onDamage() {
 
 void uOm0926_Container::startCarry(u32 motion, f32 frame, f32 speed) {
   mPos = ZeVector3(0, 0, 0);
-  mQuat = ZeQuaternion(0, 0, 0, 1);
+  mQuat = ZeQuaternion{0, 0, 0, 1};
   updateLocalMatrix();
   updateWorldMatrix();
   setMotion(0, motion, 0.0f, frame, speed, 6);

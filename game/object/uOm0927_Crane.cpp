@@ -193,7 +193,7 @@ void Om0927::replaceLoop(u32 number) {
 
 void Om0927::placeAtOrigin() {
   mPos = ZeVector3(0, 0, 0);
-  mQuat = ZeQuaternion(0, 0, 0, 1);
+  mQuat = ZeQuaternion{0, 0, 0, 1};
   updateLocalMatrix();
   updateWorldMatrix();
 }

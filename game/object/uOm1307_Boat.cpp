@@ -208,7 +208,7 @@ void Om1307::cActBase::start() {
   if (!boat) return;
   // The route lives in the motions, on the root joint.
   boat->mPos = ZeVector3(0.0f, kBaseY, 0.0f);
-  boat->mQuat = ZeQuaternion(0, 0, 0, 1);
+  boat->mQuat = ZeQuaternion{0, 0, 0, 1};
   boat->updateLocalMatrix();
   boat->updateWorldMatrix();
 }
@@ -382,7 +382,7 @@ void Om1307::cEventActBase::seat(bool drive) {
   if (!driver || !boat) return;
   driver->setMotionList(boat->getHelmList(), kHelmList);
   driver->mPos = ZeVector3(0.0f, 52.0f, -258.0f);
-  driver->mQuat = ZeQuaternion(0, 0, 0, 1);
+  driver->mQuat = ZeQuaternion{0, 0, 0, 1};
   driver->setParent(boat, 1);
   driver->updateLocalMatrix();
   driver->updateWorldMatrix();
