@@ -3,11 +3,13 @@
 // host's decision on a press through a whole raise and lower (and a
 // configuration that never lowers), the shots at its control parts and the
 // requests it drops.
+#include <algorithm>
+
 #include "core/object/ZePropertyList.h"
 #include "game/object/uOm0924_Container.h"
 #include "game/object/uOm0926_Container.h"
 #include "game/pawn/hit/DmgInfo.h"
-#include "tests/game/object/BareObjectTestSupport.h"
+#include "tests/game/object/NavMarkTestSupport.h"
 #include "tests/game/object/s508/S508TestSupport.h"
 
 class tHoist : public uOm0924_Container {
@@ -181,6 +183,37 @@ TEST_F(DockContainer, ShotsAtTheControlPartsFromTheFrontOnly) {
     h.onDamage();
     frame();
     EXPECT_EQ(h.mActionNo, s.moves ? Om0924Hoist::kActLiftUp : Om0924Hoist::kActWaitDown) << int(s.part);
+  }
+}
+
+TEST_F(DockContainer, WaitsOpenAndCloseTheLinkRowsOfTheirConfiguration) {
+  // The floor's four cells at height 0 under the container's middle
+  // sphere of row 0 (its foot), or of row 1 with the container 250 lower.
+  cAIPathFinding* finder = navmarktest::navFinderWithRow();
+  ASSERT_NE(finder, nullptr);
+  struct Case {
+    s32 config;
+    f32 y;
+    bool up;
+    u8 value;  // what the links into the faces under the sphere take
+  };
+  const Case cases[] = {
+      {2, 0.0f, true, 1},    {2, 0.0f, false, 0},  // rows 1-3: row 0 follows the lift
+      {4, 0.0f, true, 1},    {4, 0.0f, false, 0},  // 4: row 0 on up, off down
+      {4, -250.0f, true, 0}, {4, -250.0f, false, 1},  // row 1 off up, on down
+      {5, -250.0f, false, 1}, {3, -250.0f, true, 7},  // 5: row 1 on down; 3 never touches row 1
+  };
+  for (const Case& c : cases) {
+    for (u32 f = 0; f < 8; ++f) finder->setNodeLinkValue(finder->getGraphNode(f), 7);
+    tHoist& h = hoist(c.config, 0, false);
+    h.mPos = ZeVector3(150.0f, c.y, 50.0f);
+    h.updateLocalMatrix();
+    h.updateWorldMatrix();
+    h.requestAction(c.up ? Om0924Hoist::kActWaitUp : Om0924Hoist::kActWaitDown, uPawn::kNetFlagLocal, nullptr, -1, 0);
+    frame();
+    const std::vector<u32> faces = navmarktest::facesEnteredWith(*finder, c.value);
+    EXPECT_TRUE(std::find(faces.begin(), faces.end(), 2u) != faces.end())
+        << c.config << " " << c.y << " " << c.up << " " << int(c.value);
   }
 }
 
