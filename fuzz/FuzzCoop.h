@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,22 @@ inline uPlayer* padPlayer(s32 slot) {
     p->setState(cUnit::kStateActive);
   }
   return p;
+}
+
+// An object class without its files.
+template <class T> class Fileless : public T {
+public:
+  u32 getResourceCount() override { return 0; }
+};
+
+// An object made for one input: active, with a work id of the object
+// manager, its init run.
+template <class T> std::unique_ptr<T> makeObject(sObjModel* objects) {
+  auto object = std::make_unique<T>();
+  object->setState(cUnit::kStateActive);
+  if (objects) objects->entryWorkId(object.get(), 0, 1);
+  object->init();
+  return object;
 }
 
 // One object of the class the peer owns, made once and kept.

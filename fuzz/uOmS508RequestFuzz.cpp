@@ -24,26 +24,11 @@ namespace {
 constexpr s32 kFrames = 60;
 
 // The pieces without their files.
-class FuzzBreak : public uOm095c_Break {
-public:
-  u32 getResourceCount() override { return 0; }
-};
-class FuzzCliff : public uOm095b_Cliff {
-public:
-  u32 getResourceCount() override { return 0; }
-};
-class FuzzStampede : public uOm095d_Stampede {
-public:
-  u32 getResourceCount() override { return 0; }
-};
-class FuzzKick : public uOm095e_Kick {
-public:
-  u32 getResourceCount() override { return 0; }
-};
-class FuzzTrap : public uOm08e3_RuinTrap {
-public:
-  u32 getResourceCount() override { return 0; }
-};
+using FuzzBreak = fuzzcoop::Fileless<uOm095c_Break>;
+using FuzzCliff = fuzzcoop::Fileless<uOm095b_Cliff>;
+using FuzzStampede = fuzzcoop::Fileless<uOm095d_Stampede>;
+using FuzzKick = fuzzcoop::Fileless<uOm095e_Kick>;
+using FuzzTrap = fuzzcoop::Fileless<uOm08e3_RuinTrap>;
 
 fuzz::Seeds requestSeeds() {
   // The breakable reserved twice; the cliff's use and a refusal; the kick's
@@ -58,14 +43,6 @@ fuzz::Seeds requestSeeds() {
                                      0x7f, 0}}};
 }
 
-template <class T> std::unique_ptr<T> makePiece(sObjModel* objects) {
-  auto piece = std::make_unique<T>();
-  piece->setState(cUnit::kStateActive);
-  if (objects) objects->entryWorkId(piece.get(), 0, 1);
-  piece->init();
-  return piece;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4 * kFrames) return 0;
   uPlayer* players[2] = {fuzzcoop::padPlayer(0), fuzzcoop::padPlayer(1)};
   sObjModel* objects = sObjModel::get();
-  auto breakable = makePiece<FuzzBreak>(objects);
-  auto cliff = makePiece<FuzzCliff>(objects);
-  auto stampede = makePiece<FuzzStampede>(objects);
-  auto kick = makePiece<FuzzKick>(objects);
-  auto trap = makePiece<FuzzTrap>(objects);
+  auto breakable = fuzzcoop::makeObject<FuzzBreak>(objects);
+  auto cliff = fuzzcoop::makeObject<FuzzCliff>(objects);
+  auto stampede = fuzzcoop::makeObject<FuzzStampede>(objects);
+  auto kick = fuzzcoop::makeObject<FuzzKick>(objects);
+  auto trap = fuzzcoop::makeObject<FuzzTrap>(objects);
   uOmS508_Break* pieces[4] = {breakable.get(), cliff.get(), stampede.get(), kick.get()};
   const size_t steps = size / 4;
   for (s32 frame = 0; frame < kFrames; ++frame) {

@@ -12,6 +12,7 @@
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/game/BenchNavGrid.h"
 #include "game/ai/path/cAIPathFinding.h"
 #include "game/ai/resource/rNavigationMesh.h"
 #include "game/object/uOma005_Stairs.h"
@@ -26,66 +27,13 @@ using Stairs = uOma005_Stairs;
 constexpr u32 kCellsX = 50, kCellsZ = 100;
 constexpr f32 kCell = 100.0f, kX0 = -1900.0f, kZ0 = 24000.0f, kHeight = -1240.0f;
 
-rNavigationMesh* gridMesh() {
-  auto* mesh = new rNavigationMesh;
-  const u32 row = kCellsX + 1;
-  mesh->resizeVertex(row * (kCellsZ + 1));
-  for (u32 z = 0; z <= kCellsZ; ++z)
-    for (u32 x = 0; x <= kCellsX; ++x)
-      mesh->setVertex(z * row + x, ZeVector3(kX0 + kCell * f32(x), kHeight, kZ0 + kCell * f32(z)));
-  const u32 faces = kCellsX * kCellsZ * 2;
-  mesh->resizeNode(faces);
-  // Face 2c below the cell's diagonal (a b c), 2c + 1 above it (a c d).
-  for (u32 z = 0; z < kCellsZ; ++z)
-    for (u32 x = 0; x < kCellsX; ++x) {
-      const u32 c = z * kCellsX + x, a = z * row + x, b = a + 1, cc = a + row + 1, d = a + row;
-      rNavigationMesh::nodeData& lower = *mesh->getNode(2 * c);
-      rNavigationMesh::nodeData& upper = *mesh->getNode(2 * c + 1);
-      lower.mIndex = s32(2 * c);
-      upper.mIndex = s32(2 * c + 1);
-      lower.mpVertexIndex = {a, b, cc};
-      upper.mpVertexIndex = {a, cc, d};
-      lower.mpAttribute = {0};
-      upper.mpAttribute = {0};
-      // Across the diagonal to each other; the lower's side a-b to the
-      // cell below, b-c to the cell on the right; the upper's c-d to the
-      // cell above, d-a to the cell on the left.
-      lower.mpLink.push_back({s32(2 * c + 1), 0, 2, kCell});
-      upper.mpLink.push_back({s32(2 * c), 0, 0, kCell});
-      if (z > 0) lower.mpLink.push_back({s32(2 * (c - kCellsX) + 1), 0, 0, kCell});
-      if (x + 1 < kCellsX) lower.mpLink.push_back({s32(2 * (c + 1) + 1), 0, 1, kCell});
-      if (z + 1 < kCellsZ) upper.mpLink.push_back({s32(2 * (c + kCellsX)), 0, 1, kCell});
-      if (x > 0) upper.mpLink.push_back({s32(2 * (c - 1)), 0, 2, kCell});
-    }
-  std::vector<ZeVector3> corners;
-  for (u32 v = 0; v < mesh->getVertexNum(); ++v) corners.push_back(mesh->getVertex(v));
-  ZeAABB box;
-  box.setFromPoints(corners.data(), u32(corners.size()));
-  mesh->resizeNodeInfo(1);
-  mesh->getNodeInfo(0)->mAABB = box;
-  if (!mesh->buildCellTree()) {
-    mesh->release();
-    return nullptr;
-  }
-  return mesh;
-}
+f32 flat(u32, u32) { return kHeight; }
 
 struct World {
   cAIPathFinding finder{"PATH_FINDING"};
   std::vector<ZeTriangle> triangles;  // face n's first three corners
   bool ready = false;
-  World() {
-    rNavigationMesh* mesh = gridMesh();
-    if (!mesh) return;
-    finder.setNavigationMesh(mesh);
-    for (u32 n = 0; n < mesh->getNodeNum(); ++n) {
-      const rNavigationMesh::nodeData& node = *mesh->getNode(n);
-      triangles.push_back(ZeTriangle(mesh->getVertex(node.mpVertexIndex[0]), mesh->getVertex(node.mpVertexIndex[1]),
-                                     mesh->getVertex(node.mpVertexIndex[2])));
-    }
-    mesh->release();
-    ready = finder.getGraphNode(0) != nullptr;
-  }
+  World() { ready = benchnav::setUp(finder, {kCellsX, kCellsZ, kCell, kX0, kZ0, &flat}, triangles); }
   // Ours: the controller's writes, box by box through the path finder.
   void ours(const u8 (&value)[Stairs::kBoxNum]) {
     const ZeMatrix identity;
@@ -97,22 +45,8 @@ struct World {
       for (u32 n = 0; n < triangles.size(); ++n)
         if (ZeGeom::testTriangleAABB(triangles[n], Stairs::sBox[b])) finder.setNodeLinkValue(finder.getGraphNode(n), value[b]);
   }
-  // What every face's links into it hold, in face order.
-  std::vector<u8> entered() const {
-    std::vector<u8> out(triangles.size(), 255);
-    for (u32 n = 0; n < triangles.size(); ++n) {
-      const cAIGraph::Node* node = finder.getGraphNode(n);
-      for (u32 k = 0; k < node->mNumberOfLink; ++k) {
-        const cAIGraph::Node* from = node->getLinkTarget(k);
-        for (u32 m = 0; from && m < from->mNumberOfLink; ++m)
-          if (from->getLinkTarget(m) == node) out[n] = from->getLink(m)->mEnable;
-      }
-    }
-    return out;
-  }
-  void clear() {
-    for (u32 n = 0; n < triangles.size(); ++n) finder.setNodeLinkValue(finder.getGraphNode(n), 1);
-  }
+  std::vector<u8> entered() const { return benchnav::entered(finder, u32(triangles.size())); }
+  void clear() { benchnav::fill(finder, u32(triangles.size()), 1); }
 };
 
 World& world() {

@@ -85,8 +85,8 @@ cAreaHit* sAreaHit::createFromDesc(const Desc& desc, cUnit* owner) {
   zone->setShapeSize(desc.mShapeSize, 0.0f);
   zone->setShapeHeight(desc.mHeight);
   zone->setPos(desc.mPos);
-  zone->setShapeParam1(f32(desc.mParam1));
-  zone->setShapeParam2(f32(desc.mParam2));
+  zone->setShapeParam1(desc.mParam1);
+  zone->setShapeParam2(desc.mParam2);
   return zone;
 }
 

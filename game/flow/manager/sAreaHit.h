@@ -33,8 +33,10 @@ public:
     ZeVector3 mBoxSize{0, 0, 0};  // full lengths
     f32 mShapeSize = 0.0f;        // radius of a sphere, cylinder or cone
     f32 mHeight = 0.0f;           // cylinder only
-    s32 mParam1 = 0;
-    s32 mParam2 = 0;
+    // The shape's two parameters (a facing's angles, in radians, for the
+    // zones that test one): fractions, so not whole numbers.
+    f32 mParam1 = 0.0f;
+    f32 mParam2 = 0.0f;
   };
 
   // One share of the frame's job list.
