@@ -122,6 +122,8 @@
 #include "tools/stage/StageSound.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/object/uObjModel.h"
+#include "game/object/s508/uOm095a_Jump.h"
+#include "game/object/s508/uOm095b_Cliff.h"
 #include "game/object/s508/uOm095d_Stampede.h"
 #include "game/object/s508/uOm095e_Kick.h"
 #include "game/pawn/sub/cSub.h"
@@ -11433,29 +11435,37 @@ TEST_F(Greyward5Flow, StageOneHundredThreesShaftPiecesAnswerTheScript) {
 // Stage 508's copy: player 0 takes the kick's prompt and lets the first
 // push's clock run out (its limit cut short here): he fails, and the kick
 // waits again; he takes it once more and mashes, punches and strikes
-// through every phase to the end. Then the partner stands in the stampede
-// barrier's danger zone as shots bring it down: she is marked, thrown to
+// through every phase to the end. The partner steps on the cliff's edge and
+// hangs from it; player 0 jumps off the ledge. Then the partner stands in
+// the stampede barrier's danger zone as shots bring it down: she is marked, thrown to
 // the trample floor and dies there (before the barrier's fall ends: her
 // motion is shorter than the 30 frames her death comes before its end);
-// player 0, outside, lives. The journal: the kick's and the barrier's
-// actions as the frames come, and the deaths.
-TEST_F(Greyward5Flow, StageFiveOhEightsKickFailsOnItsClockThenFallsAndTheBarrierTramplesThePartner) {
+// player 0, outside, lives. The journal: the pieces' actions as the frames
+// come, and the deaths.
+TEST_F(Greyward5Flow, StageFiveOhEightsKickFailsOnItsClockThenFallsTheCliffAndTheJumpGiveWayAndTheBarrierTramples) {
   ASSERT_TRUE(playSetPieceStage(stagetool::kS508Stage)) << "stage 508 not in play, or the player stays held";
   removeStageEnemies();
   sMessage::get()->closeMessage(0);
   uOm095e_Kick* kick = apptest::findPlacedOfKind<uOm095e_Kick>();
   uOm095d_Stampede* barrier = apptest::findPlacedOfKind<uOm095d_Stampede>();
+  uOm095b_Cliff* cliff = apptest::findPlacedOfKind<uOm095b_Cliff>();
+  uOm095a_Jump* jump = apptest::findPlacedOfKind<uOm095a_Jump>();
   uPlayer* player = sPlayer::get()->getPlayer(0);
   uPlayer* partner = sPlayer::get()->getPlayer(1);
-  ASSERT_TRUE(kick && barrier && player && partner) << "the kick, the barrier or a player is missing";
+  ASSERT_TRUE(kick && barrier && cliff && jump && player && partner) << "a piece or a player is missing";
   std::vector<std::string> journal;
-  s32 kickAction = kick->mActionNo, barrierAction = barrier->mActionNo;
+  s32 kickAction = kick->mActionNo, barrierAction = barrier->mActionNo, cliffAction = cliff->mActionNo,
+      jumpAction = jump->mActionNo;
   bool dead[2] = {};
   mAfterFrame = [&] {
     if (kick->mActionNo != kickAction) journal.push_back("kick " + std::to_string(kick->mActionNo));
     kickAction = kick->mActionNo;
     if (barrier->mActionNo != barrierAction) journal.push_back("barrier " + std::to_string(barrier->mActionNo));
     barrierAction = barrier->mActionNo;
+    if (cliff->mActionNo != cliffAction) journal.push_back("cliff " + std::to_string(cliff->mActionNo));
+    cliffAction = cliff->mActionNo;
+    if (jump->mActionNo != jumpAction) journal.push_back("jump " + std::to_string(jump->mActionNo));
+    jumpAction = jump->mActionNo;
     uPlayer* players[2] = {player, partner};
     for (s32 slot = 0; slot < 2; ++slot)
       if (!dead[slot] && players[slot]->isDead()) {
@@ -11514,6 +11524,24 @@ TEST_F(Greyward5Flow, StageFiveOhEightsKickFailsOnItsClockThenFallsAndTheBarrier
   EXPECT_TRUE(runUntil([&] { return !player->isEventActionRunning(); }, 30)) << "the finish keeps the player";
   EXPECT_TRUE(partner->isDraw()) << "the partner stays hidden after the finish";
 
+  // The partner steps onto the cliff's edge: it gives way, she slides to
+  // its edge and hangs on there, facing back north.
+  partner->mPos = ZeVector3(stagetool::kS508CliffX, 0.0f, stagetool::kS508CliffZ);
+  ASSERT_TRUE(runUntil([&] { return cliff->mActionNo == uOmS508_Break::kActBreak; }, 30)) << "the edge holds";
+  ASSERT_TRUE(runUntil([&] { return partner->isEventActionOf(&uOm095b_Cliff::cActPlCliff::DTI); }, 5))
+      << "the edge does not take the partner";
+  ASSERT_TRUE(runUntil([&] { return partner->mActionNo == uOm095b_Cliff::kPlActGraspCliff; }, 240))
+      << "she never grasps the edge: her action " << partner->mActionNo;
+  EXPECT_NEAR(partner->mPos.z, stagetool::kS508CliffZ - stagetool::kS508CliffEdge - 30.0f, 1.0f) << "not at the edge";
+  partner->requestAction(0, 0, nullptr, -1, 0);
+  // Player 0 takes off from the jump's ledge (its jump started by number):
+  // the ledge crumbles away and he lands and is let go.
+  ASSERT_TRUE(jump->requestAction(uOmS508_Break::kActBreak, 0, nullptr, -1, 0));
+  ASSERT_TRUE(player->startEventAction(&uOm095a_Jump::cActPlJump::DTI, jump, 0, 0));
+  ASSERT_TRUE(runUntil([&] { return player->mMotion[0].mMotionNo == uOm095a_Jump::kPlJump; }, 10)) << "no take-off";
+  EXPECT_TRUE(runUntil([&] { return !player->isEventActionRunning(); }, 240)) << "the jump keeps player 0";
+  EXPECT_TRUE(runUntil([&] { return !jump->isDraw(); }, 120)) << "the ledge never crumbles away";
+
   // The partner in the barrier's zone, player 0 far outside it.
   player->mPos = ZeVector3(0.0f, 0.0f, 0.0f);
   const auto standInZone = [&] { partner->mPos = ZeVector3(stagetool::kS508BreakX, 0.0f, stagetool::kS508StampedeZ - 300.0f); };
@@ -11535,7 +11563,8 @@ TEST_F(Greyward5Flow, StageFiveOhEightsKickFailsOnItsClockThenFallsAndTheBarrier
   EXPECT_FALSE(player->isDead());
   mAfterFrame = nullptr;
   const std::vector<std::string> expected = {"kick 2", "kick 1", "kick 0", "kick 2", "kick 3", "kick 4", "kick 5",
-                                             "kick 6", "kick 7", "kick 8", "barrier 1", "player 1 dies", "barrier 2"};
+                                             "kick 6", "kick 7", "kick 8", "cliff 1",  "cliff 2", "jump 1",
+                                             "jump 2", "barrier 1", "player 1 dies", "barrier 2"};
   EXPECT_EQ(journal, expected);
 }
 

@@ -12,6 +12,8 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rPos.h"
+#include "game/object/s508/uOm095a_Jump.h"
+#include "game/object/s508/uOm095b_Cliff.h"
 #include "game/object/s508/uOm095d_Stampede.h"
 #include "game/object/s508/uOm095e_Kick.h"
 #include "game/object/s508/uOmS508_Break.h"
@@ -25,6 +27,7 @@
 #include "tools/model/MotionBuilder.h"
 #include "tools/model/PlayerSetBuilder.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageRuinTrap.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -64,20 +67,60 @@ std::vector<u8> s508KickMotionList() {
   return motionWriter::buildLmt({stand, topple, stand, rock, topple});
 }
 
-std::vector<u8> s508KickZoneFile() {
+namespace {
+
+// A zone file of one box from (x0, z0) to (x1, z1), 200 high.
+std::vector<u8> boxZoneFile(const char* name, f32 x0, f32 z0, f32 x1, f32 z1) {
   rAreaHitShape set;
   auto* zone = static_cast<AHShapeBoxRotate*>(AreaHitShape::createByType(AreaHitShape::kBoxRotate));
-  zone->Name = "kick";
-  const f32 x = kS508KickX, z = kS508KickZ - heldModels::kLaserBlockHalf;
-  zone->setCorner(ZeVector3(x - 150, 0, z), 0);
-  zone->setCorner(ZeVector3(x + 150, 0, z), 1);
-  zone->setCorner(ZeVector3(x + 150, 0, z - 250), 2);
-  zone->setCorner(ZeVector3(x - 150, 0, z - 250), 3);
+  zone->Name = name;
+  zone->setCorner(ZeVector3(x0, 0, z0), 0);
+  zone->setCorner(ZeVector3(x1, 0, z0), 1);
+  zone->setCorner(ZeVector3(x1, 0, z1), 2);
+  zone->setCorner(ZeVector3(x0, 0, z1), 3);
   zone->mHeight = 200.0f;
   set.addShape(zone);
   ZeMemoryStream stream;
   if (!set.save(&stream)) return {};
   return writtenBytes(stream);
+}
+
+}  // namespace
+
+std::vector<u8> s508KickZoneFile() {
+  const f32 x = kS508KickX, z = kS508KickZ - heldModels::kLaserBlockHalf;
+  return boxZoneFile("kick", x - 150, z, x + 150, z - 250);
+}
+
+std::vector<u8> s508CliffZoneFile() {
+  const f32 x = kS508CliffX, z = kS508CliffZ, h = heldModels::kTrapFloorHalf;
+  return boxZoneFile("cliff", x - h, z + h, x + h, z - h);
+}
+
+std::vector<u8> s508CliffPointsFile() {
+  constexpr f32 kSouth = 3.1415927f;
+  const f32 x = kS508CliffX, z = kS508CliffZ - kS508CliffEdge;
+  return gameformats::positions({{ZeVector3(x, 0, z), ZeVector3(0, kSouth, 0)},
+                                 {ZeVector3(x, 0, z - 30.0f), ZeVector3(0, 0, 0)}});
+}
+
+std::vector<u8> s508JumpZoneFile() {
+  const f32 x = kS508JumpX + heldModels::kLaserBlockHalf, z = kS508JumpZ;
+  return boxZoneFile("jump", x, z + 100, x + 200, z - 100);
+}
+
+std::vector<u8> s508JumpPointsFile() {
+  constexpr f32 kWest = -1.5707964f;
+  const f32 x = kS508JumpX + heldModels::kLaserBlockHalf + 60.0f, z = kS508JumpZ;
+  return gameformats::positions({{ZeVector3(x, 0, z), ZeVector3(0, kWest, 0)},
+                                 {ZeVector3(x + 150.0f, 0, z), ZeVector3(0, -kWest, 0)}});
+}
+
+std::vector<u8> s508JumpPlayerMotionList() {
+  const motionWriter::Motion stand = playerBuild::footStand();
+  std::vector<std::optional<motionWriter::Motion>> list(0x17);
+  for (u32 n : {0x02u, 0x16u}) list[n] = stand;
+  return motionWriter::buildLmt(list);
 }
 
 std::vector<u8> s508KickPointsFile() {
@@ -162,10 +205,29 @@ bool writeS508Files(const std::string& root) {
       !writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(kick, rAreaHitShape::DTI), s508KickZoneFile()) ||
       !writeResourceFile(root, rPos::DTI, unitRowPath(kick, rPos::DTI), s508KickPointsFile()))
     return false;
-  // The rubble of the break and of the barrier's fall, the burst of the
-  // kick's finish and the dust of the stage unit the break sets moving (the
-  // dust sprite is the laser corner's).
-  for (u32 number : {2u, 3u, u32(uOm095e_Kick::kFinishEffect), u32(uOm095c_Break::kStageUnitEffect)}) {
+  // The cliff: the ruin trap's floor and its collapse, its players'
+  // motions (0xF02's event bit 1 is the hang's), its zone and points.
+  uOm095b_Cliff cliff;
+  const modelWriter::Model ground = heldModels::trapFloor();
+  if (!writeUnitFiles(root, &uOm095b_Cliff::DTI, &ground) ||
+      !writeResourceFile(root, rMotionList::DTI, unitRowPath(cliff, rMotionList::DTI, 0), ruinTrapMotionList()) ||
+      !writeResourceFile(root, rMotionList::DTI, unitRowPath(cliff, rMotionList::DTI, 1), ruinTrapPlayerMotionList()) ||
+      !writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(cliff, rAreaHitShape::DTI), s508CliffZoneFile()) ||
+      !writeResourceFile(root, rPos::DTI, unitRowPath(cliff, rPos::DTI), s508CliffPointsFile()))
+    return false;
+  // The jump's ledge: the block and its break.
+  uOm095a_Jump jump;
+  if (!writeUnitFiles(root, &uOm095a_Jump::DTI, &block) ||
+      !writeResourceFile(root, rMotionList::DTI, unitRowPath(jump, rMotionList::DTI, 0), s508BreakMotionList()) ||
+      !writeResourceFile(root, rMotionList::DTI, unitRowPath(jump, rMotionList::DTI, 1), s508JumpPlayerMotionList()) ||
+      !writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(jump, rAreaHitShape::DTI), s508JumpZoneFile()) ||
+      !writeResourceFile(root, rPos::DTI, unitRowPath(jump, rPos::DTI), s508JumpPointsFile()))
+    return false;
+  // The crumbling of the jump's ledge (0) and of the cliff's edge (1), the
+  // rubble of the break and of the barrier's fall, the burst of the kick's
+  // finish and the dust of the stage unit the break sets moving (the dust
+  // sprite is the laser corner's).
+  for (u32 number : {0u, 1u, 2u, 3u, u32(uOm095e_Kick::kFinishEffect), u32(uOm095c_Break::kStageUnitEffect)}) {
     const std::string file = resourceFile(root, rEffectList::DTI, s508EffectPath(number).c_str());
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);

@@ -2,8 +2,9 @@
 // block that shots bring down (it topples over its +z edge with rubble);
 // and the stampede barrier beside it, shootable too, with its danger zone
 // south of it where a second player standing as it falls is trampled;
-// and the kick's heavy block west of the start, which the first player
-// pushes, punches and knocks over in its timed sequence.
+// the kick's heavy block west of the start, which the first player
+// pushes, punches and knocks over in its timed sequence; the cliff edge the
+// second player slides off and the jump's ledge, south-west and west.
 // Its model is tools/model's laser block (HeldModels.h) with the block's
 // pivots, its damage box tools/model's EnemyShapeTrees; here are its row,
 // its motions and the stage effects it shows.
@@ -19,16 +20,26 @@ namespace stagetool {
 
 constexpr s32 kS508Stage = 508;
 constexpr s32 kS508Group = 0;
-constexpr s16 kS508BreakSetNo = 1, kS508StampedeSetNo = 2, kS508KickSetNo = 3;
+constexpr s16 kS508BreakSetNo = 1, kS508StampedeSetNo = 2, kS508KickSetNo = 3, kS508CliffSetNo = 4,
+              kS508JumpSetNo = 5;
 constexpr f32 kS508BreakX = 1300.0f, kS508StampedeZ = -500.0f;
 // The kick stands at the world's origin while it waits (its unit is put
 // there), so its block is drawn off its unit's place, at (x, z); the
 // player takes his push at point 0 before its -z face, facing +z.
 constexpr f32 kS508KickX = -700.0f, kS508KickZ = 500.0f, kS508KickStandOff = 110.0f;
+// The cliff edge south-west of the start: a floor of panels (the ruin
+// trap's) whose zone covers it; the second player standing on it slides to
+// its south edge (point 0) and hangs there (point 1, facing north). The
+// jump's ledge west of the start: a block he takes off from (point 0, on
+// its east side) and escapes from (point 1).
+constexpr f32 kS508CliffX = -700.0f, kS508CliffZ = -700.0f, kS508CliffEdge = 200.0f;
+constexpr f32 kS508JumpX = -1300.0f, kS508JumpZ = -100.0f;
 constexpr SetPieceRow kS508Rows[] = {
     {kS508BreakSetNo, "break00", {"uOm095c_Break", {kS508BreakX, 0.0f, 0.0f}, 0.0f}},
     {kS508StampedeSetNo, "stampede00", {"uOm095d_Stampede", {kS508BreakX, 0.0f, kS508StampedeZ}, 0.0f}},
     {kS508KickSetNo, "kick00", {"uOm095e_Kick", {0.0f, 0.0f, 0.0f}, 0.0f}},
+    {kS508CliffSetNo, "cliff00", {"uOm095b_Cliff", {kS508CliffX, 0.0f, kS508CliffZ}, 0.0f}},
+    {kS508JumpSetNo, "jump00", {"uOm095a_Jump", {kS508JumpX, 0.0f, kS508JumpZ}, 0.0f}},
 };
 // The gate beyond the breakable: a co-op gate, the stage unit at set 6 of
 // the object list of group 40 (room 2, 0) whose motion 0xF29 of the stage's
@@ -61,6 +72,14 @@ std::vector<u8> s508KickPointsFile();
 // The player's motions of the kick's sequences (its list 15): stands and
 // the melee blows of the action list.
 std::vector<u8> s508KickPlayerMotionList();
+// The cliff's zone (its floor) and points, the jump's zone (a box east of
+// its block) and points.
+std::vector<u8> s508CliffZoneFile();
+std::vector<u8> s508CliffPointsFile();
+std::vector<u8> s508JumpZoneFile();
+std::vector<u8> s508JumpPointsFile();
+// The jump's list 15 for the player: the escapes 0xF02 and 0xF16, stands.
+std::vector<u8> s508JumpPlayerMotionList();
 // The path of stage effect n of the pieces' group 508.
 std::string s508EffectPath(u32 number);
 // The class archive, model, motions and effect lists.

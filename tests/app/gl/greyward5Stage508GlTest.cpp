@@ -157,6 +157,14 @@ TEST_F(Stage508Gl, TheKicksPromptsLeadThroughItsPhasesAndTheBlockTopples) {
   };
 
   for (u32 i = 0; i < 20; ++i) standBefore(), frame(false);
+  // The stage's pieces from high in the south, to be looked at: the kick's
+  // block, the cliff's floor and the jump's ledge west of the start, the
+  // breakable, the barrier and the gate east of it.
+  mBeforeHeldFrame = standBefore;
+  ASSERT_FALSE(captureHeld(ZeVector3(0.0f, 1500.0f, -2700.0f), ZeVector3(0.0f, 0.0f, -150.0f), 12, "s508_pieces", &mW,
+                           &mH)
+                   .empty());
+  mBeforeHeldFrame = nullptr;
   f64 before[3] = {};
   ASSERT_NO_FATAL_FAILURE(readPrompt(192, "s508_kick_wait", "push"));
   {
