@@ -11438,9 +11438,9 @@ TEST_F(Greyward5Flow, StageOneHundredThreesShaftPiecesAnswerTheScript) {
 // through every phase to the end. The partner steps on the cliff's edge and
 // hangs from it; player 0 jumps off the ledge. Then the partner stands in
 // the stampede barrier's danger zone as shots bring it down: she is marked, thrown to
-// the trample floor and dies there (before the barrier's fall ends: her
-// motion is shorter than the 30 frames her death comes before its end);
-// player 0, outside, lives. The journal: the pieces' actions as the frames
+// the trample floor and dies there (after the barrier's fall ends: her
+// death comes 30 frames before her 60-frame motion's end, the barrier's
+// fall lasts 24); player 0, outside, lives. The journal: the pieces' actions as the frames
 // come, and the deaths.
 TEST_F(Greyward5Flow, StageFiveOhEightsKickFailsOnItsClockThenFallsTheCliffAndTheJumpGiveWayAndTheBarrierTramples) {
   ASSERT_TRUE(playSetPieceStage(stagetool::kS508Stage)) << "stage 508 not in play, or the player stays held";
@@ -11564,7 +11564,7 @@ TEST_F(Greyward5Flow, StageFiveOhEightsKickFailsOnItsClockThenFallsTheCliffAndTh
   mAfterFrame = nullptr;
   const std::vector<std::string> expected = {"kick 2", "kick 1", "kick 0", "kick 2", "kick 3", "kick 4", "kick 5",
                                              "kick 6", "kick 7", "kick 8", "cliff 1",  "cliff 2", "jump 1",
-                                             "jump 2", "barrier 1", "player 1 dies", "barrier 2"};
+                                             "jump 2", "barrier 1", "barrier 2", "player 1 dies"};
   EXPECT_EQ(journal, expected);
 }
 

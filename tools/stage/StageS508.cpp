@@ -24,6 +24,7 @@
 #include "tools/formats/MotionWriter.h"
 #include "tools/gameformats/StageFormatWriters.h"
 #include "tools/model/HeldModels.h"
+#include "tools/model/HumanoidMotions.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/model/PlayerSetBuilder.h"
 #include "tools/stage/StageEnemies.h"
@@ -116,6 +117,14 @@ std::vector<u8> s508JumpPointsFile() {
                                  {ZeVector3(x + 150.0f, 0, z), ZeVector3(0, -kWest, 0)}});
 }
 
+std::vector<u8> s508TrampledPlayerMotionList() {
+  const motionWriter::Motion down = motionBuild::build(humanoidMotions::action(humanoidMotions::kDown, kS508TrampledFrames));
+  std::vector<std::optional<motionWriter::Motion>> list(0x15);
+  list[uOm095d_Stampede::kPlTrampled & 0xFF] = down;
+  list[uOm095d_Stampede::kPlTrampledBody1 & 0xFF] = down;
+  return motionWriter::buildLmt(list);
+}
+
 std::vector<u8> s508JumpPlayerMotionList() {
   const motionWriter::Motion stand = playerBuild::footStand();
   std::vector<std::optional<motionWriter::Motion>> list(0x17);
@@ -192,7 +201,10 @@ bool writeS508Files(const std::string& root) {
   if (!writeUnitFiles(root, &uOm095c_Break::DTI, &block) || !writeRowFiles(root, unit, files)) return false;
   // The barrier: the same block, motions and rubble, and its danger zone.
   uOm095d_Stampede barrier;
-  if (!writeUnitFiles(root, &uOm095d_Stampede::DTI, &block) || !writeRowFiles(root, barrier, files)) return false;
+  const UnitFileBuilders barrierFiles{
+      [](u32 listNo) { return listNo == 0 ? s508BreakMotionList() : s508TrampledPlayerMotionList(); }, {}};
+  if (!writeUnitFiles(root, &uOm095d_Stampede::DTI, &block) || !writeRowFiles(root, barrier, barrierFiles))
+    return false;
   if (!writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(barrier, rAreaHitShape::DTI), s508StampedeZoneFile()))
     return false;
   // The kick: its block off its place, its motions, the player's, its zone

@@ -78,6 +78,10 @@ std::vector<u8> s508CliffZoneFile();
 std::vector<u8> s508CliffPointsFile();
 std::vector<u8> s508JumpZoneFile();
 std::vector<u8> s508JumpPointsFile();
+// The barrier's list 15 for the trampled player: 0xF00 and 0xF14, thrown
+// down, kS508TrampledFrames long (his death comes 30 before its end).
+constexpr u32 kS508TrampledFrames = 60;
+std::vector<u8> s508TrampledPlayerMotionList();
 // The jump's list 15 for the player: the escapes 0xF02 and 0xF16, stands.
 std::vector<u8> s508JumpPlayerMotionList();
 // The path of stage effect n of the pieces' group 508.
