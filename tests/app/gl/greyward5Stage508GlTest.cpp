@@ -2,7 +2,8 @@
 // stands until shots take its life, then it topples over with its rubble
 // (its top's pixels leave the place it stood) and swings the gate beyond it
 // open; the stampede barrier beside it, shot down while the second player
-// stands outside its danger zone, falls too and tramples nobody. The first
+// stands outside its danger zone, falls too and tramples nobody; the cliff's
+// floor gives way under the second player, who hangs at its edge. The first
 // player takes the kick's prompt before its heavy block, mashes through its
 // two pushes, punches and the upper (each phase's prompt read back by OCR),
 // and the block topples. On stage 300 both players open the treasure room's
@@ -22,6 +23,7 @@
 #include "game/flow/manager/sObjModel.h"
 #include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
+#include "game/object/s508/uOm095b_Cliff.h"
 #include "game/object/s508/uOm095d_Stampede.h"
 #include "game/object/s508/uOm095e_Kick.h"
 #include "game/object/s508/uOmS508_Break.h"
@@ -39,7 +41,7 @@ namespace {
 
 class Stage508Gl : public demogl::DemoStagePlayGl {};
 
-TEST_F(Stage508Gl, TheBreakableAndTheBarrierToppleOnceShotsTakeTheirLife) {
+TEST_F(Stage508Gl, TheBreakableAndTheBarrierToppleOnceShotsTakeTheirLifeAndTheCliffEdgeGivesWay) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kS508Stage, 1100, &mClock));
   frames(30);
   ASSERT_FALSE(sTransition::get()->isFading());
@@ -104,6 +106,30 @@ TEST_F(Stage508Gl, TheBreakableAndTheBarrierToppleOnceShotsTakeTheirLife) {
               60.0)
         << (i == 0 ? "the block's" : "the barrier's") << " top is still where it stood";
   }
+
+  // The second player, drawn again, steps onto the cliff's floor: it gives
+  // way and he slides to its south edge and hangs there.
+  uOm095b_Cliff* cliff = apptest::findPlacedOfKind<uOm095b_Cliff>();
+  uPlayer* second = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(cliff && second) << "the cliff or the second player is missing";
+  const ZeVector3 ground(stagetool::kS508CliffX, 0.0f, stagetool::kS508CliffZ);
+  const f32 panel = heldModels::kTrapFloorHalf / 2;
+  const ZeVector3 panelAt = ground + ZeVector3(panel, heldModels::kTrapFloorTop, panel);
+  const ZeVector3 cliffEye = ground + ZeVector3(-350.0f, 380.0f, -750.0f), cliffAt = ground - ZeVector3(0, 0, 120.0f);
+  second->setDraw(true);
+  second->mPos = ground + ZeVector3(600.0f, 0.0f, 0.0f);
+  const std::vector<u8> whole = captureHeld(cliffEye, cliffAt, 12, "s508_cliff_whole", &mW, &mH);
+  ASSERT_FALSE(whole.empty());
+  second->mPos = ground;
+  ASSERT_TRUE(framesUntil(30, [&] { return second->isEventActionOf(&uOm095b_Cliff::cActPlCliff::DTI); }))
+      << "the edge does not give way under the second player";
+  ASSERT_TRUE(framesUntil(240, [&] { return second->mActionNo == uOm095b_Cliff::kPlActGraspCliff; }))
+      << "he never hangs on at the edge";
+  const std::vector<u8> fallen = captureHeld(cliffEye, cliffAt, 12, "s508_cliff_hanging", &mW, &mH);
+  ASSERT_FALSE(fallen.empty());
+  const f64 dropped = demogl::meanChangeAround(whole, fallen, panelAt, 4, mW, mH);
+  std::cout << "at the cliff's panel changed by " << dropped << "\n";
+  EXPECT_GT(dropped, 20.0) << "the cliff's floor is still where it lay";
 }
 
 // The kick waits at the origin with its block drawn west of the start;
