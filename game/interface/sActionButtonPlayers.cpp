@@ -8,6 +8,8 @@
 #include "game/interface/base/sMessage.h"
 #include "game/interface/sActionButton.h"
 #include "game/object/laser/uOmLaserMirror.h"
+#include "game/object/s508/uOm095e_Kick.h"
+#include "game/object/uOm08e3_RuinTrap.h"
 #include "game/object/uOmClutch.h"
 #include "game/object/uOmCrank.h"
 #include "game/object/uOmJeep.h"
@@ -27,8 +29,10 @@ uPlayer* playerOf(s32 slot) {
 // enemy (a grab, a hold), a grabbing object, a crank he winds, a lever or a
 // laser mirror he holds (their turn, direction and leave prompts are his
 // only way on and off them), the jeep he rides (its scenes' button prompts
-// are answered from his seat). A door's, a box's or a jump's event action has its object as
-// partner too, and holds nobody.
+// are answered from his seat), the kick whose phases he mashes through and
+// the trap floor he hangs from (their phase and climb prompts come while he
+// is in their event). A door's, a box's or a jump's event action has its
+// object as partner too, and holds nobody.
 const cUnit* holderOf(const uPlayer& player) {
   if (!player.isEventActionRunning()) return nullptr;
   const cAction* running = player.getRunningAction();
@@ -36,7 +40,8 @@ const cUnit* holderOf(const uPlayer& player) {
   if (!partner) return nullptr;
   const bool holds = partner->castTo<uEnemy>() || partner->castTo<uOmClutch>() || partner->castTo<uOmCrank>() ||
                      partner->castTo<uOmSwitch3>() || partner->castTo<uOmLaserMirror>() ||
-                     partner->castTo<uOmJeep>();
+                     partner->castTo<uOmJeep>() || partner->castTo<uOm095e_Kick>() ||
+                     partner->castTo<uOm08e3_RuinTrap>();
   return holds ? partner : nullptr;
 }
 

@@ -111,6 +111,7 @@
 #include "tools/stage/StageBeltLine.h"
 #include "tools/stage/StageMovingFloor.h"
 #include "tools/stage/StageStairs.h"
+#include "tools/stage/StageS508.h"
 #include "tools/stage/StageRides.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageCorpse.h"
@@ -124,6 +125,10 @@
 #include "tools/stage/StageSound.h"
 #include "game/enemy/intel/uEmIntel.h"
 #include "game/object/uObjModel.h"
+#include "game/object/s508/uOm095a_Jump.h"
+#include "game/object/s508/uOm095b_Cliff.h"
+#include "game/object/s508/uOm095d_Stampede.h"
+#include "game/object/s508/uOm095e_Kick.h"
 #include "game/pawn/sub/cSub.h"
 #include "game/object/uOmArea.h"
 #include "game/object/uOmBolt.h"
@@ -11536,6 +11541,142 @@ TEST_F(Greyward5Flow, StageOneHundredThreesShaftPiecesAnswerTheScript) {
                                              "both barriers block the way",
                                              "barrier 208 gone, its way open",
                                              "barrier 209 stands"};
+  EXPECT_EQ(journal, expected);
+}
+
+// Stage 508's copy: player 0 takes the kick's prompt and lets the first
+// push's clock run out (its limit cut short here): he fails, and the kick
+// waits again; he takes it once more and mashes, punches and strikes
+// through every phase to the end. The partner steps on the cliff's edge and
+// hangs from it; player 0 jumps off the ledge. Then the partner stands in
+// the stampede barrier's danger zone as shots bring it down: she is marked, thrown to
+// the trample floor and dies there (after the barrier's fall ends: her
+// death comes 30 frames before her 60-frame motion's end, the barrier's
+// fall lasts 24); player 0, outside, lives. The journal: the pieces' actions as the frames
+// come, and the deaths.
+TEST_F(Greyward5Flow, StageFiveOhEightsKickFailsOnItsClockThenFallsTheCliffAndTheJumpGiveWayAndTheBarrierTramples) {
+  ASSERT_TRUE(playSetPieceStage(stagetool::kS508Stage)) << "stage 508 not in play, or the player stays held";
+  removeStageEnemies();
+  sMessage::get()->closeMessage(0);
+  uOm095e_Kick* kick = apptest::findPlacedOfKind<uOm095e_Kick>();
+  uOm095d_Stampede* barrier = apptest::findPlacedOfKind<uOm095d_Stampede>();
+  uOm095b_Cliff* cliff = apptest::findPlacedOfKind<uOm095b_Cliff>();
+  uOm095a_Jump* jump = apptest::findPlacedOfKind<uOm095a_Jump>();
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uPlayer* partner = sPlayer::get()->getPlayer(1);
+  ASSERT_TRUE(kick && barrier && cliff && jump && player && partner) << "a piece or a player is missing";
+  std::vector<std::string> journal;
+  s32 kickAction = kick->mActionNo, barrierAction = barrier->mActionNo, cliffAction = cliff->mActionNo,
+      jumpAction = jump->mActionNo;
+  bool dead[2] = {};
+  mAfterFrame = [&] {
+    if (kick->mActionNo != kickAction) journal.push_back("kick " + std::to_string(kick->mActionNo));
+    kickAction = kick->mActionNo;
+    if (barrier->mActionNo != barrierAction) journal.push_back("barrier " + std::to_string(barrier->mActionNo));
+    barrierAction = barrier->mActionNo;
+    if (cliff->mActionNo != cliffAction) journal.push_back("cliff " + std::to_string(cliff->mActionNo));
+    cliffAction = cliff->mActionNo;
+    if (jump->mActionNo != jumpAction) journal.push_back("jump " + std::to_string(jump->mActionNo));
+    jumpAction = jump->mActionNo;
+    uPlayer* players[2] = {player, partner};
+    for (s32 slot = 0; slot < 2; ++slot)
+      if (!dead[slot] && players[slot]->isDead()) {
+        dead[slot] = true;
+        journal.push_back("player " + std::to_string(slot) + " dies");
+      }
+  };
+  const ZeVector3 stand(stagetool::kS508KickX, 0.0f, stagetool::kS508KickZ - stagetool::kS508KickStandOff);
+  const auto takePrompt = [&]() -> bool {
+    for (u32 i = 0; i < 60; ++i) {
+      player->mPos = stand;
+      partner->mPos = ZeVector3(1500.0f, 0.0f, 1000.0f);
+      if (cActionButton* prompt = promptShowing(kick, uOm095e_Kick::kWaitButton, 0); prompt && prompt->mActive) {
+        prompt->execute(0);
+        return runUntil([&] { return kick->mActionNo == uOm095e_Kick::kPhasePushA; }, 10);
+      }
+      frame();
+    }
+    return false;
+  };
+  ASSERT_TRUE(takePrompt()) << "the kick's prompt is not offered in its zone, or does not start the push";
+  ASSERT_TRUE(runUntil([&] { return player->isEventActionOf(&uOm095e_Kick::cActPlAct::DTI); }, 5))
+      << "the push does not take player 0";
+  EXPECT_EQ(kick->mABPoint, kick->mABPoint_PushA);
+  kick->mLimitTimer = 0.2f;
+  ASSERT_TRUE(runUntil([&] { return kick->mActionNo == uOm095e_Kick::kPhaseFailure; }, 30)) << "the clock never runs out";
+  ASSERT_TRUE(runUntil([&] { return kick->mActionNo == uOm095e_Kick::kPhaseWait; }, 150)) << "the kick never waits again";
+  ASSERT_TRUE(runUntil([&] { return !player->isEventActionRunning(); }, 150)) << "the failure keeps the player";
+  ASSERT_TRUE(takePrompt()) << "the kick's prompt does not come back";
+  // Each press answers the phase's prompt once it is offered (a phase's
+  // prompt comes with its start).
+  const auto press = [&](s32 message) -> bool {
+    for (u32 i = 0; i < 10; ++i) {
+      if (cActionButton* prompt = promptShowing(kick, message, 0); prompt && prompt->mActive) {
+        prompt->execute(0);
+        frame();
+        return true;
+      }
+      frame();
+    }
+    return false;
+  };
+  const auto mash = [&](s32 message, s32 leaving, u32 most) {
+    for (u32 n = 0; n < most && kick->mActionNo == leaving; ++n)
+      if (!press(message)) return false;
+    return kick->mActionNo != leaving;
+  };
+  ASSERT_TRUE(mash(uOm095e_Kick::kWaitButton, uOm095e_Kick::kPhasePushA, 40)) << "the first push's presses do not lead on";
+  ASSERT_TRUE(mash(181, uOm095e_Kick::kPhasePushB, 100)) << "the second push's presses do not lead on";
+  ASSERT_TRUE(runUntil([&] { return kick->mActionNo == uOm095e_Kick::kPhasePunch; }, 5));
+  for (u32 n = 0; n < 10 && kick->mActionNo != uOm095e_Kick::kPhaseUpper; ++n)
+    ASSERT_TRUE(press(183)) << "punch " << n << "'s prompt is not offered";
+  ASSERT_EQ(kick->mActionNo, uOm095e_Kick::kPhaseUpper) << "the punches do not lead on";
+  ASSERT_TRUE(press(182)) << "the upper's prompt is not offered";
+  ASSERT_TRUE(runUntil([&] { return kick->mActionNo == uOm095e_Kick::kPhaseDone; }, 240)) << "the finish never ends";
+  EXPECT_TRUE(runUntil([&] { return !player->isEventActionRunning(); }, 30)) << "the finish keeps the player";
+  EXPECT_TRUE(partner->isDraw()) << "the partner stays hidden after the finish";
+
+  // The partner steps onto the cliff's edge: it gives way, she slides to
+  // its edge and hangs on there, facing back north.
+  partner->mPos = ZeVector3(stagetool::kS508CliffX, 0.0f, stagetool::kS508CliffZ);
+  ASSERT_TRUE(runUntil([&] { return cliff->mActionNo == uOmS508_Break::kActBreak; }, 30)) << "the edge holds";
+  ASSERT_TRUE(runUntil([&] { return partner->isEventActionOf(&uOm095b_Cliff::cActPlCliff::DTI); }, 5))
+      << "the edge does not take the partner";
+  ASSERT_TRUE(runUntil([&] { return partner->mActionNo == uOm095b_Cliff::kPlActGraspCliff; }, 240))
+      << "she never grasps the edge: her action " << partner->mActionNo;
+  EXPECT_NEAR(partner->mPos.z, stagetool::kS508CliffZ - stagetool::kS508CliffEdge - 30.0f, 1.0f) << "not at the edge";
+  partner->requestAction(0, 0, nullptr, -1, 0);
+  // Player 0 takes off from the jump's ledge (its jump started by number):
+  // the ledge crumbles away and he lands and is let go.
+  ASSERT_TRUE(jump->requestAction(uOmS508_Break::kActBreak, 0, nullptr, -1, 0));
+  ASSERT_TRUE(player->startEventAction(&uOm095a_Jump::cActPlJump::DTI, jump, 0, 0));
+  ASSERT_TRUE(runUntil([&] { return player->mMotion[0].mMotionNo == uOm095a_Jump::kPlJump; }, 10)) << "no take-off";
+  EXPECT_TRUE(runUntil([&] { return !player->isEventActionRunning(); }, 240)) << "the jump keeps player 0";
+  EXPECT_TRUE(runUntil([&] { return !jump->isDraw(); }, 120)) << "the ledge never crumbles away";
+
+  // The partner in the barrier's zone, player 0 far outside it.
+  player->mPos = ZeVector3(0.0f, 0.0f, 0.0f);
+  const auto standInZone = [&] { partner->mPos = ZeVector3(stagetool::kS508BreakX, 0.0f, stagetool::kS508StampedeZ - 300.0f); };
+  for (s32 n = 0; n < 2; ++n) {
+    standInZone();
+    DmgInfo* record = barrier->mHit.getDmgInfo();
+    ASSERT_NE(record, nullptr);
+    record->Flag = true;
+    record->DmgPoint = uOmS508_Break::kLife / 2;
+    frame();
+    frame();
+  }
+  ASSERT_TRUE(runUntil([&] { return barrier->mActionNo == uOmS508_Break::kActEnd; }, 240)) << "the barrier never falls";
+  EXPECT_TRUE(barrier->testPlayerBit(1)) << "the partner in the zone is not marked";
+  EXPECT_FALSE(barrier->testPlayerBit(0));
+  EXPECT_TRUE(runUntil([&] { return partner->isDead(); }, 240)) << "the trampled partner lives";
+  EXPECT_NEAR(partner->mPos.x, uOm095d_Stampede::kTramplePos.x, 1.0f) << "she is not on the trample floor";
+  EXPECT_NEAR(partner->mPos.z, uOm095d_Stampede::kTramplePos.z, 1.0f);
+  EXPECT_FALSE(player->isDead());
+  mAfterFrame = nullptr;
+  const std::vector<std::string> expected = {"kick 2", "kick 1", "kick 0", "kick 2", "kick 3", "kick 4", "kick 5",
+                                             "kick 6", "kick 7", "kick 8", "cliff 1",  "cliff 2", "jump 1",
+                                             "jump 2", "barrier 1", "barrier 2", "player 1 dies"};
   EXPECT_EQ(journal, expected);
 }
 

@@ -1284,6 +1284,9 @@ constexpr TextRow kPromptTexts[] = {
     {41, "Turn"},
     // A use-item point's prompts: without a fitting item, and with one.
     {0, "Check"}, {72, "Use"},
+    // The kick's phases: the pushes, the punches, the upper that knocks its
+    // block over; the trap's hanging player's climb.
+    {192, "Push"}, {181, "Push harder"}, {183, "Punch"}, {182, "Knock over"}, {126, "Climb up"},
 };
 constexpr u32 kPromptTextFirst = sActionButton::kPromptTextFirst;
 constexpr u32 kSystemCount = kPromptTextFirst + 256 + kNumberMessages;

@@ -1399,17 +1399,34 @@ modelWriter::Model laserTarget() {
   return model;
 }
 
-modelWriter::Model laserBlock() {
+modelWriter::Model laserBlock(f32 x, f32 z) {
   const f32 w = kLaserBlockHalf, h = kLaserBlockHeight;
   // Each pivot in the model's frame, parented to the one before.
-  const std::vector<figureBuild::SkeletonJoint> joints = {
-      {0, 255, {0, 0, 0}}, {1, 0, {0, 0, w}}, {2, 1, {0, 0, -w}}, {3, 2, {w, 0, 0}}, {kLaserBlockJoint, 3, {-w, 0, 0}}};
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}},
+                                                          {1, 0, {x, 0, z + w}},
+                                                          {2, 1, {x, 0, z - w}},
+                                                          {3, 2, {x + w, 0, z}},
+                                                          {kLaserBlockJoint, 3, {x - w, 0, z}}};
   modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
-  Mesh block = join({{artMesh::box({0, h / 2, 0}, {w, h / 2, w}), kGunmetal},
-                     {artMesh::box({0, h - 12, 0}, {w + 0.5f, 4, w + 0.5f}), kYellow},
-                     {artMesh::box({0, 12, 0}, {w + 0.5f, 4, w + 0.5f}), kYellow}});
+  Mesh block = join({{artMesh::box({x, h / 2, z}, {w, h / 2, w}), kGunmetal},
+                     {artMesh::box({x, h - 12, z}, {w + 0.5f, 4, w + 0.5f}), kYellow},
+                     {artMesh::box({x, 12, z}, {w + 0.5f, 4, w + 0.5f}), kYellow}});
   artMesh::bindTo(&block, kLaserBlockJoint);
   figureBuild::layOut(&model, {block});
+  return model;
+}
+
+modelWriter::Model trapFloor() {
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}}, {kTrapFloorJoint, 0, {0, 0, 0}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // Four panels with dark seams between them.
+  const f32 w = kTrapFloorHalf, y = kTrapFloorTop - kTrapFloorThick / 2, flag = w / 2 - 3;
+  std::vector<Piece> pieces = {{artMesh::box({0, y - 1, 0}, {w, kTrapFloorThick / 2, w}), kBlack}};
+  for (const f32 x : {-w / 2, w / 2})
+    for (const f32 z : {-w / 2, w / 2}) pieces.push_back({artMesh::box({x, y, z}, {flag, kTrapFloorThick / 2, flag}), kWood});
+  Mesh slab = join(pieces);
+  artMesh::bindTo(&slab, kTrapFloorJoint);
+  figureBuild::layOut(&model, {slab});
   return model;
 }
 

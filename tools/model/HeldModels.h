@@ -360,10 +360,19 @@ modelWriter::Model laserTarget();
 // The laser block: a stone block kLaserBlockHalf either side of its place
 // and kLaserBlockHeight high, on a chain of four pivots at its bottom
 // edges (+z, -z, +x, -x: joints 1-4, each the next one's parent), the block
-// on the last: turning joint 1 + n topples it over that edge (fall n).
+// on the last: turning joint 1 + n topples it over that edge (fall n). A
+// block standing off its unit's place (x, z) has its pivots there too.
 constexpr f32 kLaserBlockHalf = 40.0f, kLaserBlockHeight = 160.0f;
 constexpr u8 kLaserBlockPivotFirst = 1, kLaserBlockJoint = 4;
-modelWriter::Model laserBlock();
+modelWriter::Model laserBlock(f32 x = 0.0f, f32 z = 0.0f);
+
+// The ruin's trap floor: four wooden panels kTrapFloorHalf either side of
+// its place, kTrapFloorThick thick with its top at kTrapFloorTop, on joint
+// kTrapFloorJoint (a child of joint 0 at its place), which the collapse
+// drops and tips.
+constexpr f32 kTrapFloorHalf = 220.0f, kTrapFloorThick = 8.0f, kTrapFloorTop = 4.0f;
+constexpr u8 kTrapFloorJoint = 1;
+modelWriter::Model trapFloor();
 
 // The glazed window (om1103 and om1104): on joint 0 at the sill's middle,
 // kWindowHalfWidth either side and kWindowHeight up, in the wall's plane

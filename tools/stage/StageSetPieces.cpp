@@ -21,6 +21,7 @@
 #include "tools/stage/StageJeep.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageMovingFloor.h"
+#include "tools/stage/StageRuinTrap.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageStairs.h"
 #include "tools/stage/StageWallTissue.h"
@@ -38,9 +39,12 @@ const std::vector<SetPiece>& setPieces() {
       // Its files are the corner's: written once, by the row above.
       {kLaserStage, kLaserStageGroup, {std::begin(kLaserStageRows), std::end(kLaserStageRows)}, nullptr},
       {kS508Stage, kS508Group, {std::begin(kS508Rows), std::end(kS508Rows)}, &writeS508Files},
+      // The co-op gate's files are stage 100's, written with its placed models.
+      {kS508Stage, kS508GateGroup, {std::begin(kS508GateRows), std::end(kS508GateRows)}, nullptr},
       {kTissueStage, kTissueGroup, {std::begin(kTissueRows), std::end(kTissueRows)}, &writeWallTissueFiles},
       {kRidesStage, kRidesGroup, {std::begin(kRidesRows), std::end(kRidesRows)}, &writeRidesFiles},
       {kBoulderStage, kBoulderGroup, {}, &writeBoulderSlopeFiles},
+      {kRuinTrapStage, kRuinTrapGroup, {std::begin(kRuinTrapRows), std::end(kRuinTrapRows)}, &writeRuinTrapFiles},
       {kFenceStage, kFenceGroup, {std::begin(kFenceRows), std::end(kFenceRows)}, &writeFallingFenceFiles},
       {kShaftStage, kShaftGroup, {std::begin(kShaftRows), std::end(kShaftRows)}, &writeShaftPiecesFiles},
       {kLaserTrapStage, kLaserTrapGroup, {std::begin(kLaserTrapRows), std::end(kLaserTrapRows)}, &writeLaserTrapFiles,

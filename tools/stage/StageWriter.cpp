@@ -110,6 +110,7 @@
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageBoat.h"
 #include "tools/stage/StageJeep.h"
+#include "tools/stage/StageS508.h"
 #include "tools/stage/StageScenario.h"
 
 namespace stagetool {
@@ -967,7 +968,8 @@ std::vector<Entry> stageEntries(s32 stage) {
       physfixtures::statics(courtyard::collisionMesh(stage, 0, &surfaceGround, false)).write());
   add(kNavMesh, "rNavigationMesh", navigationMesh(stage));
   add(kWayPoints, "rAIWayPoint", wayPoints(stage));
-  add(kMotionList, "rMotionList", stage == kJeepStage ? jeepStageMotionList() : stageMotionListFile());
+  add(kMotionList, "rMotionList",
+      stage == kJeepStage ? jeepStageMotionList() : stage == kS508Stage ? s508StageMotionList() : stageMotionListFile());
   add(kCameraList, "rCameraList", cameraListFile());
   add(kCameraList, "rAHCamera", areaCameraList());
   add(kCameraScheduler, "rScheduler", cameraScheduler(stage));

@@ -83,18 +83,20 @@ inline ZeVector3 pointInFrame(const ZeMatrix& m, const f32 o[3]) {
                    m.m[3].z + m.m[0].z * o[0] + m.m[1].z * o[1] + m.m[2].z * o[2]);
 }
 
-// The words of player 0's message window in a presented picture, by OCR:
-// the lines' band (below the player, in a 1280 x 720 picture's terms) cut out, its white glyphs made black on white and
-// scaled up four times, as "<file>.png", then read by tesseract.
-inline std::string readWindowLines(const std::vector<u8>& image, u32 w, u32 h, const std::string& file) {
-  const u32 x0 = 300 * w / 1280, x1 = 1000 * w / 1280, y0 = 550 * h / 720, y1 = 640 * h / 720;
+// The words in a box of a presented picture (x0, y0 to x1, y1 in a 1280 x
+// 720 picture's terms), by OCR: the box cut out, its white glyphs (every
+// channel above `light`) made black on white and scaled up four times, as
+// "<file>.png", then read by tesseract; in lower case.
+inline std::string readLinesIn(const std::vector<u8>& image, u32 w, u32 h, const std::string& file, u32 bx0, u32 by0,
+                               u32 bx1, u32 by1, u8 light = 200) {
+  const u32 x0 = bx0 * w / 1280, x1 = bx1 * w / 1280, y0 = by0 * h / 720, y1 = by1 * h / 720;
   constexpr u32 kScale = 4;
   const u32 cw = (x1 - x0) * kScale, ch = (y1 - y0) * kScale;
   std::vector<u8> cut(size_t(cw) * ch * 4, 255);
   for (u32 y = 0; y < ch; ++y)
     for (u32 x = 0; x < cw; ++x) {
       const u8* p = &image[(size_t(y0 + y / kScale) * w + x0 + x / kScale) * 4];
-      if (p[0] > 200 && p[1] > 200 && p[2] > 200) std::fill_n(&cut[(size_t(y) * cw + x) * 4], 3, u8(0));
+      if (p[0] > light && p[1] > light && p[2] > light) std::fill_n(&cut[(size_t(y) * cw + x) * 4], 3, u8(0));
     }
   const std::string path = std::string(GW_ART_PREVIEW_DIR) + "/" + file + ".png";
   if (!pngFile::write(path, cut, cw, ch)) return {};
@@ -106,6 +108,15 @@ inline std::string readWindowLines(const std::vector<u8>& image, u32 w, u32 h, c
   }
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return text;
+}
+// The words of player 0's message window: its lines' band below the player.
+inline std::string readWindowLines(const std::vector<u8>& image, u32 w, u32 h, const std::string& file) {
+  return readLinesIn(image, w, h, file, 300, 550, 1000, 640);
+}
+// The words of player 0's prompt row at the bottom left, its key art with
+// them. Their thin strokes draw a little grey in a small window.
+inline std::string readPromptLines(const std::vector<u8>& image, u32 w, u32 h, const std::string& file) {
+  return readLinesIn(image, w, h, file, 60, 570, 640, 640, 170);
 }
 
 // A world point's pixel in a width x height picture through viewport 0's
