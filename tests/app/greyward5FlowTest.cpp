@@ -44,6 +44,7 @@
 #include "game/object/elevator/uOm08e9_S303Elev.h"
 #include "game/object/laser/uOm092e_LaserBlock.h"
 #include "game/object/uOm0892_Lift.h"
+#include "game/object/uOm0912_s119Tram.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
@@ -7970,6 +7971,38 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesFlagLiftRidesUpOnItsFlag) {
   EXPECT_FALSE(nox->checkGameFlag(uOm0892_Lift::kMoveFlag)) << "the flag is not consumed";
   EXPECT_TRUE(runUntil([&] { return platformY() > rest + heldModels::kFlagLiftRise - 5.0f; }, 300))
       << "the platform stands at " << platformY() << ", from " << rest;
+}
+
+// Stage 119's copy holds the tram line: player 0 starts on the platform, the
+// tram (object list 0, set 1) waits with its board prompt and finds the lift
+// at set 270. A press drops him onto its roof; once he has landed the car
+// rides to the lift with him held on it, docks, raises its object flag and
+// puts up the jump-off prompt, whose press lands him by the ledge.
+TEST_F(Greyward5Flow, StageOneNineteensTramCarriesItsRiderToTheLiftAndOntoTheLedge) {
+  using Tram = uOm0912_s119Tram;
+  ASSERT_TRUE(playSetPieceStage(stagetool::kTramStage)) << "stage 119 not in play, or the player stays held";
+  sObjModel* objects = sObjModel::get();
+  uNoxModel* placed = objects ? objects->findBySetNo(u8(stagetool::kTramGroup), stagetool::kTramSetNo) : nullptr;
+  Tram* tram = placed ? placed->castTo<Tram>() : nullptr;
+  ASSERT_NE(tram, nullptr) << "the tram is not placed at its set number";
+  ASSERT_NE(tram->findLift(), nullptr) << "no elevator at set 270";
+  uPlayer* rider = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(rider, nullptr);
+  EXPECT_NEAR(rider->mPos.y, courtyard::kTramPlatformTop, 5.0f) << "player 0 does not start on the platform";
+  ASSERT_TRUE(runUntil([&] { return tram->mButton[Tram::kButtonFirst].get() != nullptr; }, 30)) << "no board prompt";
+  EXPECT_FALSE(tram->getOmFlag());
+  Tram::onPressFirst(tram, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return tram->mRideStep == Tram::kStepCarry && rider->getParent() == tram; }, 240))
+      << "he never lands on the roof (ride step " << tram->mRideStep << ")";
+  ASSERT_TRUE(runUntil([&] { return tram->getOmFlag(); }, 400)) << "the tram never docks";
+  EXPECT_EQ(rider->getParent(), nullptr) << "the docked rider is still held";
+  EXPECT_NE(tram->mButton[Tram::kButtonJump].get(), nullptr) << "no jump-off prompt";
+  Tram::onPressJump(tram, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return rider->mActionNo == 0 && !rider->getParent(); }, 240)) << "he never jumps off";
+  runUntil([] { return false; }, 30);
+  EXPECT_NEAR(rider->mPos.y, courtyard::kTramLedgeTop, 20.0f) << "he is not by the ledge";
+  EXPECT_GT(rider->mPos.x, courtyard::kTramLedgeX0);
+  EXPECT_LT(rider->mPos.x, courtyard::kTramLedgeX1);
 }
 
 // Stage 303's copy of the courtyard holds the laser puzzle as that stage

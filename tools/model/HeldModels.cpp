@@ -1463,6 +1463,31 @@ modelWriter::Model flagLift() {
   return model;
 }
 
+modelWriter::Model tram(const f32 (&rest)[3]) {
+  const f32 l = kTramHalfLength, w = kTramHalfWidth, r = kTramRoof;
+  const Vec3 at{rest[0], rest[1], rest[2]};
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {at.x, at.y, at.z}}, {kTramRideJoint, 0, {at.x, at.y, at.z}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  std::vector<Piece> parts = {{artMesh::box({0, 20, 0}, {w - 6, 6, l - 4}), kBlack},
+                              {artMesh::box({0, 38, 0}, {w, 12, l}), kBlue},
+                              {artMesh::box({0, 54, 0}, {w + 1, 4, l + 1}), kWhite},
+                              {artMesh::box({0, r - 2, 0}, {w, 2, l}), kPlateSteel},
+                              {artMesh::box({0, 38, l + 2}, {w - 10, 8, 2}), kYellow},
+                              {artMesh::box({0, 38, -l - 2}, {w - 10, 8, 2}), kYellow}};
+  for (const f32 x : {-w + 4, w - 4})
+    for (const f32 z : {-l + 30, l - 30}) parts.push_back({artMesh::cylinder({x - 6, 14, z}, {x + 6, 14, z}, 14, 14, 12), kGunmetal});
+  Mesh car = join(parts);
+  artMesh::bindTo(&car, 0);
+  // The rider's seat: a red mat on the roof where he is held.
+  Mesh seat = join({{artMesh::box({0, r + 1, 0}, {30, 1, 30}), kRed}});
+  artMesh::bindTo(&seat, kTramRideJoint);
+  artMesh::append(&car, seat);
+  // Built round the origin, laid where the joints rest.
+  for (artMesh::Vertex& v : car.vertices) v.pos = {v.pos.x + at.x, v.pos.y + at.y, v.pos.z + at.z};
+  figureBuild::layOut(&model, {car});
+  return model;
+}
+
 modelWriter::Model boulder() {
   const f32 r = kBoulderRadius;
   modelWriter::Model m = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);

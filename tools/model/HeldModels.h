@@ -382,6 +382,15 @@ modelWriter::Model window();
 constexpr u8 kFlagLiftPlatformJoint = 1;
 constexpr f32 kFlagLiftHalf = 110.0f, kFlagLiftRise = 300.0f, kFlagLiftPostHeight = 420.0f;
 modelWriter::Model flagLift();
+// The tram of stage 119 (om0912): a low blue car kTramHalfLength long either
+// way along z and kTramHalfWidth across, on four wheels, its flat roof
+// kTramRoof above joint 0 and a red mat on it over joint 1, the rider's
+// (held the roof's height above it). Both joints rest at `rest` in the
+// unit's frame: the unit stands at the line's end and the car waits at the
+// head, where its ride motion takes joint 0 from, to the unit's place.
+constexpr u8 kTramRideJoint = 1;
+constexpr f32 kTramHalfLength = 95.0f, kTramHalfWidth = 65.0f, kTramRoof = 63.7f;
+modelWriter::Model tram(const f32 (&rest)[3]);
 // The rolling boulder: a grey stone ball kBoulderRadius across its centre
 // (joint 0, the origin), two dark bands round it (about x and about z) so
 // that its turn shows as it rolls.

@@ -82,6 +82,23 @@ constexpr f32 kFloorPitX = -3750.0f, kFloorLandingHalfX = 300.0f, kFloorLandingT
 constexpr f32 kFloorLandingAZ0 = -16240.0f, kFloorLandingAZ1 = -15640.0f;
 constexpr f32 kFloorLandingBZ0 = -19025.0f, kFloorLandingBZ1 = -18425.0f;
 constexpr f32 kFloorPitStart[3] = {-3750.0f, 1000.0f, -15900.0f};
+// Stage 119's tram line, far south-east of the yard: the platform, a block
+// whose top is kTramPlatformTop (x kTramPlatformX0-X1, z kTramPlatformZ0-Z1),
+// the track, a row of pads falling from kTramTrackStart beside its edge to
+// kTramTrackEnd at the lift, and the ledge beside the lift, whose top is
+// kTramLedgeTop (x kTramLedgeX0-X1, z kTramLedgeZ0-Z1).
+constexpr s32 kTramStage = 119;
+constexpr f32 kTramPlatformTop = 264.0f, kTramPlatformX0 = 11400.0f, kTramPlatformX1 = 11800.0f;
+constexpr f32 kTramPlatformZ0 = -8250.0f, kTramPlatformZ1 = -7750.0f;
+constexpr f32 kTramTrackStart[3] = {11963.655f, -286.3f, -8022.873f};
+constexpr f32 kTramTrackEnd[3] = {15033.602f, -382.158f, -9784.895f};
+constexpr u32 kTramTrackPads = 32;
+constexpr f32 kTramLedgeTop = -390.0f, kTramLedgeX0 = 14650.0f, kTramLedgeX1 = 14910.0f;
+constexpr f32 kTramLedgeZ0 = -9850.0f, kTramLedgeZ1 = -9550.0f;
+// The tram places the parts of key 0 of the stage's collision slots at
+// itself (its body) and turns those of key 1 off: stage 119's level is a part
+// of key kTramLevelKey, and its key-0 part is the car's body in the car's frame.
+constexpr u32 kTramLevelKey = 2;
 constexpr f32 kPoolX0 = -1460.0f, kPoolX1 = -860.0f;
 constexpr f32 kPoolZ0 = -960.0f, kPoolZ1 = -560.0f;
 constexpr f32 kPoolCurb = 40.0f;
@@ -137,7 +154,8 @@ constexpr f32 kNorthGapHalf = 300.0f;
 // The course's ground height at z on the slope's middle (the field below
 // its foot, the deck beyond its top).
 f32 slopeGroundAt(f32 z);
-// Where a stage's sky dome is centred (x, z): the origin but on stages 300 and 314.
+// Where a stage's sky dome is centred (x, z): the origin but on stages 300,
+// 314 and 119 (between the tram's platform and its lift).
 void skyCentre(s32 stage, f32 out[2]);
 
 // Stage 103's shaft, far west of the yard: the platform's square footprint

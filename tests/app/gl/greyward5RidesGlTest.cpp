@@ -13,10 +13,13 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sTransition.h"
 #include "game/object/uOm0892_Lift.h"
+#include "game/object/uOm0912_s119Tram.h"
+#include "game/object/uOmElevator.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/Courtyard.h"
 #include "tools/stage/StageRides.h"
 
 namespace {
@@ -24,6 +27,20 @@ namespace {
 class RidesGl : public demogl::DemoStagePlayGl {
 protected:
   static bool isRed(const f64 (&rgb)[3]) { return rgb[0] > 60.0 && rgb[0] >= 2.0 * rgb[1] && rgb[0] >= 2.0 * rgb[2]; }
+  static constexpr s32 kNear = 30;
+  static bool isBlue(const f64 (&rgb)[3]) { return rgb[2] > 60.0 && rgb[2] >= 1.6 * rgb[0] && rgb[2] >= 1.3 * rgb[1]; }
+  // The world place of a unit, parented or not.
+  static ZeVector3 worldOf(uCoord& unit) {
+    unit.updateLocalMatrix();
+    unit.updateWorldMatrix();
+    return ZeVector3(unit.mWorldMat.m[3].x, unit.mWorldMat.m[3].y, unit.mWorldMat.m[3].z);
+  }
+  // Where a model's joint is drawn (its place without the joint).
+  static ZeVector3 jointOf(uModel& unit, u32 joint) {
+    const uModel::Joint* j = unit.getJoint(joint);
+    if (!j) return worldOf(unit);
+    return ZeVector3(j->mWorldMat.m[3].x, j->mWorldMat.m[3].y, j->mWorldMat.m[3].z);
+  }
 };
 
 TEST_F(RidesGl, TheFlagLiftRidesUpOnceItsFlagIsRaised) {
@@ -63,6 +80,93 @@ TEST_F(RidesGl, TheFlagLiftRidesUpOnceItsFlagIsRaised) {
   std::printf("up: low %.0f %.0f %.0f, high %.0f %.0f %.0f\n", low[0], low[1], low[2], high[0], high[1], high[2]);
   EXPECT_TRUE(isRed(high)) << "the crate did not ride up";
   EXPECT_FALSE(isRed(low)) << "the crate is still where it stood";
+}
+
+// Stage 119's copy: the tram waits at the track's head below the platform
+// with its board prompt up; a press drops player 0 onto its roof, and the
+// car runs down the track with him on it (its blue body leaves the head and
+// shows down the line), docks on the lift at the line's end and puts up the
+// jump-off prompt, which lands him on the ledge beside the lift.
+TEST_F(RidesGl, TheTramCarriesItsRiderDownTheTrackOntoTheLift) {
+  using Tram = uOm0912_s119Tram;
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kTramStage, 1100, &mClock));
+  frames(30);
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
+  Tram* tram = apptest::findPlacedOfKind<Tram>();
+  ASSERT_NE(tram, nullptr) << "the tram is not placed";
+  ASSERT_NE(tram->findLift(), nullptr) << "no lift at the line's end";
+  uPlayer* rider = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(rider, nullptr);
+  EXPECT_NEAR(rider->mPos.y, courtyard::kTramPlatformTop, 5.0f) << "the start is not on the platform";
+  EXPECT_EQ(tram->mActionNo, Tram::kActWaitFirst);
+  EXPECT_NE(tram->mButton[Tram::kButtonFirst].get(), nullptr) << "no board prompt";
+
+  // Each place seen from above the line's far side, 900 off.
+  const f32* a = courtyard::kTramTrackStart;
+  const f32* b = courtyard::kTramTrackEnd;
+  const ZeVector3 body(0, 38.0f, 0);
+  const ZeVector3 head = ZeVector3(a[0], a[1], a[2]) + body, end = ZeVector3(b[0], b[1], b[2]) + body;
+  const auto eyeOn = [](const ZeVector3& at) { return at + ZeVector3(0.498f * 800.0f, 450.0f, 0.867f * 800.0f); };
+  // The car's pixels near a place: its blue body or the red mat on its roof.
+  const auto carPixels = [&](const std::vector<u8>& picture, const ZeVector3& at, const char* what) {
+    u32 px = 0, py = 0, n = 0;
+    if (!demogl::pixelOfPoint(at, mW, mH, &px, &py)) return 0u;
+    for (s32 dy = -kNear; dy <= kNear; ++dy)
+      for (s32 dx = -kNear; dx <= kNear; ++dx) {
+        const s32 x = s32(px) + dx, y = s32(py) + dy;
+        if (x < 0 || y < 0 || x >= s32(mW) || y >= s32(mH) || dx * dx + dy * dy > kNear * kNear) continue;
+        const u8* p = &picture[(size_t(y) * mW + u32(x)) * 4];
+        const f64 rgb[3] = {f64(p[0]), f64(p[1]), f64(p[2])};
+        n += isBlue(rgb) || isRed(rgb);
+      }
+    std::printf("%s: %u car pixels\n", what, n);
+    return n;
+  };
+  std::vector<u8> picture = captureHeld(eyeOn(head), head, 30, "rides_tram_waiting", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  EXPECT_GT(carPixels(picture, head, "head, waiting"), 100u) << "no tram at the track's head";
+
+  Tram::onPressFirst(tram, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(framesUntil(240, [&] { return tram->mRideStep == Tram::kStepCarry && rider->getParent() == tram; }))
+      << "the rider never lands on the roof (step " << tram->mRideStep << ")";
+  EXPECT_EQ(tram->mActionNo, Tram::kActGoFirst);
+  // A third of the ride (its 120 frames at half speed take 240), the
+  // camera on the head: the car has left it.
+  picture = captureHeld(eyeOn(head), head, 80, "rides_tram_left", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  EXPECT_LT(carPixels(picture, head, "head, riding"), 10u) << "the tram's pixels are still at the head";
+  // Where it runs now, the rider on its roof.
+  const ZeVector3 now = jointOf(*tram, 0) + body;
+  EXPECT_GT((now - head).length(), 1000.0f) << "the tram has not left the track's head";
+  picture = captureHeld(eyeOn(now), now, 30, "rides_tram_riding", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  const ZeVector3 there = jointOf(*tram, 0) + body;
+  EXPECT_GT(carPixels(picture, there, "on the line"), 100u) << "the tram's pixels are not where it runs";
+  EXPECT_NEAR(worldOf(*rider).y, jointOf(*tram, Tram::kRideJoint).y + Tram::kRiderHeight, 2.0f)
+      << "the rider is not on the roof";
+
+  ASSERT_TRUE(framesUntil(240, [&] { return tram->mbArrived != 0; })) << "the tram never docks";
+  EXPECT_LT((jointOf(*tram, 0) + body - end).length(), 2.0f) << "the car is not on the lift";
+  EXPECT_NE(tram->mButton[Tram::kButtonJump].get(), nullptr) << "no jump-off prompt";
+  // Over the lift's tower (a camera among its posts is pushed inside them).
+  const ZeVector3 overLift = end + ZeVector3(0.498f * 700.0f, 1100.0f, 0.867f * 700.0f);
+  picture = captureHeld(overLift, end, 30, "rides_tram_docked", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  EXPECT_GT(carPixels(picture, end, "end, docked"), 100u) << "no tram on the lift";
+
+  Tram::onPressJump(tram, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(framesUntil(240, [&] { return rider->mActionNo == 0 && !rider->getParent(); }))
+      << "the rider never leaves the roof";
+  frames(30);
+  const ZeVector3 on = worldOf(*rider);
+  // On the ledge, or on the foot of the lift's tower that stands over its
+  // edge (the tower pushes him off the near place a little).
+  EXPECT_NEAR(on.y, courtyard::kTramLedgeTop, 20.0f) << "the rider is not on the ledge";
+  EXPECT_TRUE(on.x > courtyard::kTramLedgeX0 && on.x < courtyard::kTramLedgeX1 && on.z > courtyard::kTramLedgeZ0 &&
+              on.z < courtyard::kTramLedgeZ1) << "the rider is off the ledge at " << on.x << ", " << on.z;
+  captureHeld(overLift, end, 2, "rides_tram_ledge", &mW, &mH);
 }
 
 }  // namespace
