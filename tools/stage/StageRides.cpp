@@ -73,9 +73,12 @@ bool writeRideEffectFiles(const std::string& root) {
   const std::pair<u32, effectkit::BurstList> lever[] = {{uOm0944::kEffectUp, effectkit::laserDust()},
                                                        {uOm0944::kEffectDown, effectkit::laserDust()},
                                                        {uOm0944::kEffectRest, rest}};
+  // Each list's sheet is the one its source list draws (the shot's dust, the
+  // switch lamp's glow): the sheets are shared by path, and another sprite
+  // written there would change every effect that draws it.
   for (const auto& [number, list] : lever)
     if (!writeEffect(root, stageEffectPath(uOm0944::kEffectList, number), list,
-                     number == uOm0944::kEffectRest ? art::kSpriteFlash : art::kSpriteSmoke))
+                     number == uOm0944::kEffectRest ? art::kSpriteFlash : art::kSpriteDust))
       return false;
   // The cage's own: a white flash on its door as it shuts (1) and opens (0).
   uOm08b8_Limited cage;
