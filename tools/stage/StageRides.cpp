@@ -13,17 +13,20 @@
 #include "game/flow/script/resource/rStartPos.h"
 #include "game/object/uOm0892_Lift.h"
 #include "game/object/uOm08b8_Limited.h"
+#include "game/object/uOm08ed_FirePump.h"
 #include "game/object/uOm0912_s119Tram.h"
 #include "game/object/uOm0944.h"
+#include "game/object/uOmS201_Rope.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "render/resource/rTexture.h"
 #include "tools/art/EffectSprites.h"
 #include "tools/effect/DemoLists.h"
-#include "tools/stage/Courtyard.h"
-#include "tools/stage/StageDataFiles.h"
+#include "tools/formats/MotionWriter.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/MotionBuilder.h"
-#include "tools/formats/MotionWriter.h"
+#include "tools/stage/Courtyard.h"
+#include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageWriter.h"
 
@@ -96,8 +99,78 @@ bool writeRidesFiles(const std::string& root) {
   const modelWriter::Model lift = heldModels::flagLift();
   uOm0892_Lift unit;
   const UnitFileBuilders files{[](u32) { return flagLiftMotionList(); }, {}};
+  const modelWriter::Model rope = heldModels::rope(kRopeTexture);
   return writeUnitFiles(root, &uOm0892_Lift::DTI, &lift) && writeRowFiles(root, unit, files) &&
+         writeUnitFiles(root, &uOm08cb::DTI, &rope) &&
+         writeResourceFile(root, rTexture::DTI, kRopeTexture, heldModels::ropeTexture()) &&
          writeRideEffectFiles(root);
+}
+
+namespace {
+// A joint's translation from `from` to `to` over `frames` (the last key on
+// the last frame), as a motion of that length.
+motionWriter::Motion jointMove(u32 joint, const ZeVector3& from, const ZeVector3& to, u32 frames) {
+  motionWriter::Motion m;
+  m.frameNum = frames;
+  m.loopFrame = -1;
+  motionWriter::Track t;
+  t.format = 9;
+  t.kind = 1;
+  t.jointNo = joint;
+  t.keys = motionWriter::encodeLinear({from, to}, {frames - 1, 0});
+  // Inside the last frame the track blends toward its reference: the end.
+  t.reference[0] = to.x, t.reference[1] = to.y, t.reference[2] = to.z;
+  m.tracks.push_back(std::move(t));
+  return m;
+}
+}  // namespace
+
+std::vector<u8> leverLiftMotionList() {
+  using Lever = uOm0944;
+  const f32* h = heldModels::kLeverHandleAt;
+  const ZeVector3 rest(h[0], h[1], h[2]), pulled(h[0], h[1] - heldModels::kLeverPull, h[2]);
+  const ZeVector3 bottom(0, 0, 0), top(0, heldModels::kLeverLiftRise, 0);
+  std::vector<std::optional<motionWriter::Motion>> list(Lever::kMotionDown + 1);
+  list[Lever::kMotionLeverRest] = jointMove(heldModels::kLeverHandleJoint, rest, rest, 2);
+  list[Lever::kMotionPull] = jointMove(heldModels::kLeverHandleJoint, rest, pulled, kLeverPullFrames);
+  list[Lever::kMotionRelease] = jointMove(heldModels::kLeverHandleJoint, pulled, rest, kLeverReleaseFrames);
+  list[Lever::kMotionNoRelease] = jointMove(heldModels::kLeverHandleJoint, pulled, rest, kLeverReleaseFrames);
+  list[Lever::kMotionUp] = jointMove(heldModels::kLeverPlatformJoint, bottom, top, kLeverRideFrames);
+  list[Lever::kMotionDown] = jointMove(heldModels::kLeverPlatformJoint, top, bottom, kLeverRideFrames);
+  return motionWriter::buildLmt(list);
+}
+
+std::vector<u8> firePumpMotionList() {
+  const ZeVector3 low(0, heldModels::kPumpPistonAt, 0),
+      high(0, heldModels::kPumpPistonAt + heldModels::kPumpStroke, 0);
+  motionWriter::Motion m;
+  m.frameNum = kPumpStrokeFrames;
+  m.loopFrame = 0;
+  motionWriter::Track t;
+  t.format = 9;
+  t.kind = 1;
+  t.jointNo = heldModels::kPumpPistonJoint;
+  const u32 half = kPumpStrokeFrames / 2;
+  t.keys = motionWriter::encodeLinear({low, high, low}, {half, kPumpStrokeFrames - 1 - half, 0});
+  // A loop blends toward its first pose.
+  t.reference[0] = low.x, t.reference[1] = low.y, t.reference[2] = low.z;
+  m.tracks.push_back(std::move(t));
+  std::vector<std::optional<motionWriter::Motion>> list = {std::move(m)};
+  return motionWriter::buildLmt(list);
+}
+
+bool writeLeverLiftFiles(const std::string& root) {
+  for (const SetPieceRow& row : kLeverLiftRows)
+    if (!writeEmptyArchive(root, row.mRow.mClass)) return false;
+  const modelWriter::Model lift = heldModels::leverLift(), pump = heldModels::firePump();
+  uOm0944 lever;
+  uOm08ed_FirePump pumpUnit;
+  // The lever's own list and the players' (the switch box's press and pull).
+  const UnitFileBuilders leverFiles{
+      [](u32 listNo) { return listNo == 0 ? leverLiftMotionList() : switchPlayerMotionList(); }, {}};
+  const UnitFileBuilders pumpFiles{[](u32) { return firePumpMotionList(); }, {}};
+  return writeUnitFiles(root, &uOm0944::DTI, &lift) && writeRowFiles(root, lever, leverFiles) &&
+         writeUnitFiles(root, &uOm08ed_FirePump::DTI, &pump) && writeRowFiles(root, pumpUnit, pumpFiles);
 }
 
 void tramCarRest(f32 (&out)[3]) {

@@ -1,7 +1,11 @@
 // Stage 203's copy of the courtyard holds the flag lift (a set piece:
 // StageSetPieces.h) in object list 0 east of the yard: it stands frozen
-// until game flag 64 and then rides its platform up kFlagLiftRise. Its model
-// is tools/model's (HeldModels.h); here are its row and its move motion.
+// until game flag 64 and then rides its platform up kFlagLiftRise. Before
+// it hangs the scrolling rope (om08cb), its stripes on a standard material;
+// in the yard's south-west the fire pump runs until the lever lift beside
+// it (object list 40) is pulled.
+// Their models are tools/model's (HeldModels.h); here are their rows, the
+// lift's move motion and the rope's stripe texture.
 #pragma once
 
 #include <string>
@@ -15,10 +19,33 @@ namespace stagetool {
 
 constexpr s32 kRidesStage = 203;
 constexpr s32 kRidesGroup = 0;
-constexpr s16 kFlagLiftSetNo = 30;
+constexpr s16 kFlagLiftSetNo = 30, kRopeSetNo = 31, kPumpSetNo = 51;
+// The rope hangs across x before the lift, its middle kRopeAt.
+constexpr f32 kRopeAt[3] = {500.0f, 200.0f, 700.0f};
+constexpr const char* kRopeTexture = "pawn\\om\\om08cb\\model\\om08cb_stripe";
+// The fire pump (placement 51: it watches the lever lift) at kPumpAt; the
+// lever lift (group 40, set 10, the one the pump watches) at kLeverLiftAt.
+constexpr f32 kPumpAt[3] = {-150.0f, 0.0f, -800.0f};
+constexpr f32 kLeverLiftAt[3] = {-500.0f, 0.0f, -900.0f};
 constexpr SetPieceRow kRidesRows[] = {
     {kFlagLiftSetNo, "flagLift00", {"uOm0892_Lift", {900.0f, 0.0f, 300.0f}, 0.0f}},
+    {kRopeSetNo, "rope00", {"uOm08cb", {kRopeAt[0], kRopeAt[1], kRopeAt[2]}, 0.0f}},
+    {kPumpSetNo, "firePump00", {"uOm08ed_FirePump", {kPumpAt[0], kPumpAt[1], kPumpAt[2]}, 0.0f}},
 };
+constexpr s32 kLeverLiftGroup = 40;
+constexpr s16 kLeverLiftSetNo = 10;
+constexpr SetPieceRow kLeverLiftRows[] = {
+    {kLeverLiftSetNo, "leverLift00", {"uOm0944", {kLeverLiftAt[0], kLeverLiftAt[1], kLeverLiftAt[2]}, 0.0f}},
+};
+// The lever lift's motions: 0 the handle at rest, 1 pulled down over
+// kLeverPullFrames, 2 and 3 let back up over kLeverReleaseFrames, 8 the
+// platform raised over kLeverRideFrames, 9 lowered back; and the pump's
+// running motion 0, the piston up and down every kPumpStrokeFrames (a loop).
+constexpr u32 kLeverPullFrames = 30, kLeverReleaseFrames = 20, kLeverRideFrames = 120, kPumpStrokeFrames = 30;
+std::vector<u8> leverLiftMotionList();
+std::vector<u8> firePumpMotionList();
+// The lever lift's and the pump's class archives, models and motions.
+bool writeLeverLiftFiles(const std::string& root);
 // The flag lift's motion list: motion 0, the platform raised over kFlagLiftMoveFrames.
 constexpr u32 kFlagLiftMoveFrames = 120;
 std::vector<u8> flagLiftMotionList();

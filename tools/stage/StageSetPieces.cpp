@@ -35,6 +35,7 @@ const std::vector<SetPiece>& setPieces() {
       {kS508Stage, kS508Group, {std::begin(kS508Rows), std::end(kS508Rows)}, &writeS508Files},
       {kTissueStage, kTissueGroup, {std::begin(kTissueRows), std::end(kTissueRows)}, &writeWallTissueFiles},
       {kRidesStage, kRidesGroup, {std::begin(kRidesRows), std::end(kRidesRows)}, &writeRidesFiles},
+      {kRidesStage, kLeverLiftGroup, {std::begin(kLeverLiftRows), std::end(kLeverLiftRows)}, &writeLeverLiftFiles},
       {kTramStage, kTramGroup, {std::begin(kTramRows), std::end(kTramRows)}, &writeTramFiles},
       {kBoulderStage, kBoulderGroup, {}, &writeBoulderSlopeFiles},
       {kFenceStage, kFenceGroup, {std::begin(kFenceRows), std::end(kFenceRows)}, &writeFallingFenceFiles},

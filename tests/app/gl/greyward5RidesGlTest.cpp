@@ -1,8 +1,11 @@
 // Stage 203's copy of the courtyard on the GL backend: the flag lift stands
 // frozen (its red crate on the platform keeps its pixels) until game flag 64
 // is raised; then the flag is consumed and the platform rides up, its crate
-// leaving the place it stood for one the height of the ride above. The
-// pictures stay in the build folder to be looked at.
+// leaving the place it stood for one the height of the ride above. Its
+// rope shows its stripes; a
+// pull of its lever lift's handle rides the lift down and stops the pump;
+// stage 119's tram carries its rider down the track. The pictures stay in
+// the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,8 +16,11 @@
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sTransition.h"
 #include "game/object/uOm0892_Lift.h"
+#include "game/object/uOm08ed_FirePump.h"
 #include "game/object/uOm0912_s119Tram.h"
+#include "game/object/uOm0944.h"
 #include "game/object/uOmElevator.h"
+#include "game/object/uOmS201_Rope.h"
 #include "game/pawn/player/uPlayer.h"
 #include "tests/app/PlacedObjectFinder.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
@@ -80,6 +86,113 @@ TEST_F(RidesGl, TheFlagLiftRidesUpOnceItsFlagIsRaised) {
   std::printf("up: low %.0f %.0f %.0f, high %.0f %.0f %.0f\n", low[0], low[1], low[2], high[0], high[1], high[2]);
   EXPECT_TRUE(isRed(high)) << "the crate did not ride up";
   EXPECT_FALSE(isRed(low)) << "the crate is still where it stood";
+}
+
+// Stage 203's copy: the rope hangs before the lift, its first material a
+// standard one over the stripe texture: from before it, the middle of each
+// stripe along its front shows its colour (red by turns with white). Its
+// "UVOffset" writes pairs 1 and 2; the colour pass scrolls the base map by
+// pair 0, so the stripes are not seen to move (the flow case reads the
+// pairs back).
+TEST_F(RidesGl, TheRopeShowsItsStripesOnAStandardMaterial) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kRidesStage, 1100, &mClock));
+  frames(30);
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  for (u32 n = 0; n < 2; ++n)
+    if (uPlayer* player = sPlayer::get()->getPlayer(n)) player->setDraw(false);
+  uOm08cb* rope = apptest::findPlacedOfKind<uOm08cb>();
+  ASSERT_NE(rope, nullptr) << "the rope is not placed";
+  ASSERT_NE(rope->getFirstStandardMaterial(), nullptr) << "its first material is not a standard one";
+  // Each stripe's middle on the band's front (toward +z), seen from before it.
+  const f32 h = heldModels::kRopeLength * 0.5f,
+            width = heldModels::kRopeLength / (heldModels::kRopeRepeats * f32(heldModels::kRopeStripes));
+  const ZeVector3 at = worldOf(*rope);
+  const ZeVector3 eye = at + ZeVector3(0, 40.0f, 420.0f);
+  const auto redStripes = [&](const std::vector<u8>& picture) {
+    u32 matching = 0, n = 0;
+    for (f32 x = -h + 0.5f * width; x < h; x += width, ++n) {
+      const f32 u = (x + h) / heldModels::kRopeLength * heldModels::kRopeRepeats;
+      const ZeVector3 point = at + ZeVector3(x, 0, heldModels::kRopeThick * 0.5f);
+      f64 rgb[3] = {};
+      if (!demogl::meanColourAround(picture, point, 1, mW, mH, rgb)) continue;
+      matching += isRed(rgb) == heldModels::ropeIsRedAt(u);
+    }
+    std::printf("rope: %u of %u stripes in their colour\n", matching, n);
+    return matching;
+  };
+  const u32 stripes = u32(heldModels::kRopeRepeats) * heldModels::kRopeStripes;
+  std::vector<u8> picture = captureHeld(eye, at, 20, "rides_rope", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  EXPECT_GE(redStripes(picture), stripes - 2) << "the rope's stripes do not show";
+}
+
+// Stage 203's copy: the lever lift (object list 40, set 10) stands at the
+// top with its green crate up there, and the fire pump beside it runs, its
+// piston's pixels changing between pictures. Player 0 put beside the lever
+// presses it: he pulls, the lift rides down (the crate's pixels go to the
+// bottom) and the pump stops (its pixels no longer change).
+TEST_F(RidesGl, ALeverPullLowersTheLiftAndStopsThePump) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kRidesStage, 1100, &mClock));
+  frames(30);
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
+  uOm0944* lever = apptest::findPlacedOfKind<uOm0944>();
+  uOm08ed_FirePump* pump = apptest::findPlacedOfKind<uOm08ed_FirePump>();
+  ASSERT_NE(lever, nullptr) << "the lever lift is not placed";
+  ASSERT_NE(pump, nullptr) << "the pump is not placed";
+  EXPECT_EQ(pump->getWatchNo(), stagetool::kLeverLiftSetNo) << "the pump does not watch the lever lift";
+  ASSERT_TRUE(framesUntil(10, [&] { return lever->mActionNo == uOm0944::kActWaitToDown; }))
+      << "not at the top";
+  EXPECT_EQ(pump->mActionNo, uOm08ed_FirePump::kActFire);
+
+  const ZeVector3 base = worldOf(*lever);
+  const ZeVector3 crateLow = base + ZeVector3(0, 8.0f + heldModels::kLeverCrateHalf, 0);
+  const ZeVector3 crateHigh = crateLow + ZeVector3(0, heldModels::kLeverLiftRise, 0);
+  const ZeVector3 piston =
+      worldOf(*pump) + ZeVector3(0, heldModels::kPumpPistonAt + 44.0f + 0.5f * heldModels::kPumpStroke, 0);
+  const ZeVector3 at = (base + worldOf(*pump)) * 0.5f + ZeVector3(0, 150.0f, 0);
+  const ZeVector3 eye = at + ZeVector3(0, 150.0f, 750.0f);
+  const auto isGreen = [](const f64(&rgb)[3]) {
+    return rgb[1] > 60.0 && rgb[1] >= 1.5 * rgb[0] && rgb[1] >= 1.5 * rgb[2];
+  };
+  const auto crateAt = [&](const std::vector<u8>& picture, const ZeVector3& p) {
+    f64 rgb[3] = {};
+    return demogl::meanColourAround(picture, p, 2, mW, mH, rgb) && isGreen(rgb);
+  };
+  std::vector<u8> first = captureHeld(eye, at, 30, "rides_lever_top", &mW, &mH);
+  std::vector<u8> second =
+      captureHeld(eye, at, stagetool::kPumpStrokeFrames / 2, "rides_pump_running", &mW, &mH);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(crateAt(first, crateHigh)) << "no crate on the lift at the top";
+  EXPECT_FALSE(crateAt(first, crateLow));
+  const f64 running = demogl::meanChangeAround(first, second, piston, 4, mW, mH);
+  std::printf("pump running: the piston's pixels change by %.1f\n", running);
+  EXPECT_GE(running, 20.0) << "the pump's piston does not move";
+
+  // Beside the handle, the lever pressed.
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const f32* h = heldModels::kLeverHandleAt;
+  player->mPos = base + ZeVector3(h[0] - 60.0f, 0, h[2] + 60.0f);
+  frames(2);
+  uOmSwitch::onPressOn(lever, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(framesUntil(240, [&] { return lever->mActionNo == uOm0944::kActLiftDown; }))
+      << "the lift never rides down (action " << lever->mActionNo << ")";
+  EXPECT_TRUE(framesUntil(10, [&] { return pump->mActionNo == uOm08ed_FirePump::kActStop; }))
+      << "the pump runs on";
+  ASSERT_TRUE(framesUntil(stagetool::kLeverRideFrames + 60, [&] {
+    return lever->mActionNo == uOm0944::kActWaitToUp;
+  })) << "the ride never ends";
+  first = captureHeld(eye, at, 30, "rides_lever_bottom", &mW, &mH);
+  second = captureHeld(eye, at, stagetool::kPumpStrokeFrames / 2, "rides_pump_stopped", &mW, &mH);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(crateAt(first, crateLow)) << "the crate did not ride down";
+  EXPECT_FALSE(crateAt(first, crateHigh)) << "the crate is still at the top";
+  const f64 stopped = demogl::meanChangeAround(first, second, piston, 4, mW, mH);
+  std::printf("pump stopped: the piston's pixels change by %.1f\n", stopped);
+  EXPECT_LT(stopped, 3.0) << "the pump's piston still moves";
 }
 
 // Stage 119's copy: the tram waits at the track's head below the platform
