@@ -43,6 +43,7 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/object/elevator/uOm08e9_S303Elev.h"
 #include "game/object/laser/uOm092e_LaserBlock.h"
+#include "game/object/elevator/uOm08b3_S203Elev.h"
 #include "game/object/uOm0892_Lift.h"
 #include "game/object/uOm08ed_FirePump.h"
 #include "game/object/uOm0912_s119Tram.h"
@@ -7961,7 +7962,8 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
 // property, as a stage schedule writes it, reads back and is in both pairs.
 // The lever lift (list 40, set 10) waits at the top while the pump (set 51)
 // runs; player 0 presses its lever, pulls, and the lift rides down (its
-// platform joint 300 lower at the end) and the pump stops, frozen.
+// platform joint 300 lower at the end) and the pump stops, frozen. The S203
+// lift (set 32) opens on flag 10 and rides player 0 up to the top.
 TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
   ASSERT_TRUE(playSetPieceStage(stagetool::kRidesStage)) << "stage 203 not in play, or the player stays held";
   sObjModel* objects = sObjModel::get();
@@ -8030,6 +8032,28 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
   runUntil([] { return false; }, stagetool::kPumpStrokeFrames);
   EXPECT_NEAR(pistonY(), frozen, 0.01f) << "the stopped pump still moves";
   EXPECT_EQ(player->mActionNo, 0) << "the puller is still held";
+
+  // The S203 lift (set 32): shut until flag 10, then open; the press rides
+  // player 0 from his spot at the low height to the top and lets him go.
+  using S203 = uOm08b3_S203Elev;
+  uNoxModel* s203Placed = objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kS203LiftSetNo);
+  S203* s203 = s203Placed ? s203Placed->castTo<S203>() : nullptr;
+  ASSERT_NE(s203, nullptr) << "the S203 lift is not placed at set 32";
+  EXPECT_EQ(s203->mActionNo, S203::kActWaitOpen);
+  nox->setGameFlag(S203::kOpenFlag);
+  ASSERT_TRUE(runUntil([&] { return s203->mActionNo == S203::kActWaitRise; }, 120)) << "the gate never opens";
+  player->setPosChecked(S203::spotOf(0, courtyard::kS203Low));
+  player->resetPosition();
+  runUntil([] { return false; }, 2);
+  uOmElevator::onPressBoard(s203, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return s203->mActionNo == S203::kActRiseEnd; }, stagetool::kS203RideFrames + 170))
+      << "the ride never ends (action " << s203->mActionNo << ")";
+  // At the top as the ride ends; then let go (the kit's cage has no floor
+  // of its own to hold him up there after).
+  player->updateLocalMatrix();
+  player->updateWorldMatrix();
+  EXPECT_NEAR(player->mWorldMat.m[3].y, courtyard::kS203Top, 5.0f) << "player 0 is not at the top";
+  EXPECT_TRUE(runUntil([&] { return player->getParent() != s203; }, 5)) << "player 0 is still held by the lift";
 }
 
 // Stage 119's copy holds the tram line: player 0 starts on the platform, the

@@ -190,6 +190,11 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("basin_wall_north", kConcrete, kOutX, deep, z, x1 + t, top, z + t));
     out.push_back(box("basin_wall_east", kConcrete, x1, deep, -z, x1 + t, top, z));
   }
+  if (stage == kRidesStage) {
+    out.push_back(box("s203_lift_block", kConcrete, kS203X0, 0, kS203Z0, kS203X1, kS203Low, kS203Z1));
+    out.push_back(
+        box("s203_top_deck", kConcrete, kS203DeckX0, kS203Top - 20, kS203Z0, kS203X1, kS203Top, kS203Z1));
+  }
   if (stage == kTramStage) {
     out.push_back(box("tram_platform", kConcrete, kTramPlatformX0, -420, kTramPlatformZ0, kTramPlatformX1,
                       kTramPlatformTop, kTramPlatformZ1));
@@ -418,6 +423,10 @@ const std::vector<Piece>& level(s32 stage) {
   if (stage == kTramStage) {
     static const std::vector<Piece> kTramLevel = makeStageLevel(kTramStage);
     return kTramLevel;
+  }
+  if (stage == kRidesStage) {
+    static const std::vector<Piece> kRidesLevel = makeStageLevel(kRidesStage);
+    return kRidesLevel;
   }
   if (stage == kLandingStage) {
     static const std::vector<Piece> kLandingLevel = makeStageLevel(kLandingStage);

@@ -95,6 +95,15 @@ constexpr f32 kTramTrackEnd[3] = {15033.602f, -382.158f, -9784.895f};
 constexpr u32 kTramTrackPads = 32;
 constexpr f32 kTramLedgeTop = -390.0f, kTramLedgeX0 = 14650.0f, kTramLedgeX1 = 14910.0f;
 constexpr f32 kTramLedgeZ0 = -9850.0f, kTramLedgeZ1 = -9550.0f;
+// Stage 203's lift east of the yard (its unit at kS203LiftAt, the cage's
+// floor at the low height) stands on a block whose top is that height (x
+// kS203X0-X1, z kS203Z0-Z1), and a deck at the top height runs beside it
+// from kS203DeckX0 (clear of the lift's tower) east to the block's end.
+constexpr s32 kRidesStage = 203;
+constexpr f32 kS203LiftAt[3] = {4569.0f, 300.0f, -460.0f};
+constexpr f32 kS203Low = 300.0f, kS203Top = 600.0f;
+constexpr f32 kS203X0 = 4300.0f, kS203X1 = 5100.0f, kS203Z0 = -720.0f, kS203Z1 = 100.0f,
+              kS203DeckX0 = 4720.0f;
 // The tram places the parts of key 0 of the stage's collision slots at
 // itself (its body) and turns those of key 1 off: stage 119's level is a part
 // of key kTramLevelKey, and its key-0 part is the car's body in the car's frame.

@@ -11,6 +11,7 @@
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rStartPos.h"
+#include "game/object/elevator/uOm08b3_S203Elev.h"
 #include "game/object/uOm0892_Lift.h"
 #include "game/object/uOm08b8_Limited.h"
 #include "game/object/uOm08ed_FirePump.h"
@@ -19,6 +20,7 @@
 #include "game/object/uOmS201_Rope.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "render/resource/rTexture.h"
+#include "resource/rMotionList.h"
 #include "tools/art/EffectSprites.h"
 #include "tools/effect/DemoLists.h"
 #include "tools/formats/MotionWriter.h"
@@ -28,6 +30,7 @@
 #include "tools/stage/StageControlCorner.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageEnemies.h"
+#include "tools/stage/StageLadder.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -99,11 +102,24 @@ bool writeRidesFiles(const std::string& root) {
   const modelWriter::Model lift = heldModels::flagLift();
   uOm0892_Lift unit;
   const UnitFileBuilders files{[](u32) { return flagLiftMotionList(); }, {}};
-  const modelWriter::Model rope = heldModels::rope(kRopeTexture);
+  const modelWriter::Model rope = heldModels::rope(kRopeTexture), s203 = heldModels::goodsLift();
+  uOm08b3_S203Elev s203Unit;
   return writeUnitFiles(root, &uOm0892_Lift::DTI, &lift) && writeRowFiles(root, unit, files) &&
          writeUnitFiles(root, &uOm08cb::DTI, &rope) &&
          writeResourceFile(root, rTexture::DTI, kRopeTexture, heldModels::ropeTexture()) &&
+         writeUnitFiles(root, &uOm08b3_S203Elev::DTI, &s203) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(s203Unit, rMotionList::DTI),
+                           s203LiftMotionList()) &&
+         writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(s203Unit, rAreaHitShape::DTI),
+                           liftZoneFile()) &&
          writeRideEffectFiles(root);
+}
+
+std::vector<u8> s203LiftMotionList() {
+  const f32 open = kLiftGateOpen, rise = courtyard::kS203Top - courtyard::kS203Low;
+  const u32 g = kLiftGateFrames;
+  return motionWriter::buildLmt({liftClip(g, 0, open, 0, 0), liftClip(g, open, 0, 0, 0),
+                                 liftClip(kS203RideFrames, 0, 0, 0, rise), liftClip(g, 0, open, rise, rise)});
 }
 
 namespace {

@@ -3,7 +3,8 @@
 // until game flag 64 and then rides its platform up kFlagLiftRise. Before
 // it hangs the scrolling rope (om08cb), its stripes on a standard material;
 // in the yard's south-west the fire pump runs until the lever lift beside
-// it (object list 40) is pulled.
+// it (object list 40) is pulled; east of the yard the S203 lift waits on
+// its block (Courtyard.h) for game flag 10.
 // Their models are tools/model's (HeldModels.h); here are their rows, the
 // lift's move motion and the rope's stripe texture.
 #pragma once
@@ -17,9 +18,9 @@
 
 namespace stagetool {
 
-constexpr s32 kRidesStage = 203;
+constexpr s32 kRidesStage = courtyard::kRidesStage;
 constexpr s32 kRidesGroup = 0;
-constexpr s16 kFlagLiftSetNo = 30, kRopeSetNo = 31, kPumpSetNo = 51;
+constexpr s16 kFlagLiftSetNo = 30, kRopeSetNo = 31, kS203LiftSetNo = 32, kPumpSetNo = 51;
 // The rope hangs across x before the lift, its middle kRopeAt.
 constexpr f32 kRopeAt[3] = {500.0f, 200.0f, 700.0f};
 constexpr const char* kRopeTexture = "pawn\\om\\om08cb\\model\\om08cb_stripe";
@@ -30,8 +31,19 @@ constexpr f32 kLeverLiftAt[3] = {-500.0f, 0.0f, -900.0f};
 constexpr SetPieceRow kRidesRows[] = {
     {kFlagLiftSetNo, "flagLift00", {"uOm0892_Lift", {900.0f, 0.0f, 300.0f}, 0.0f}},
     {kRopeSetNo, "rope00", {"uOm08cb", {kRopeAt[0], kRopeAt[1], kRopeAt[2]}, 0.0f}},
+    {kS203LiftSetNo,
+     "s203Lift00",
+     {"uOm08b3_S203Elev",
+      {courtyard::kS203LiftAt[0], courtyard::kS203LiftAt[1], courtyard::kS203LiftAt[2]},
+      0.0f}},
     {kPumpSetNo, "firePump00", {"uOm08ed_FirePump", {kPumpAt[0], kPumpAt[1], kPumpAt[2]}, 0.0f}},
 };
+// The S203 lift is the goods lift's model (HeldModels.h goodsLift) and
+// zones; its motions: 0 the gate opening, 1 shutting, 2 the cage raised
+// from the low height to the top over kS203RideFrames, 3 the gate opening
+// at the top.
+constexpr u32 kS203RideFrames = 240;
+std::vector<u8> s203LiftMotionList();
 constexpr s32 kLeverLiftGroup = 40;
 constexpr s16 kLeverLiftSetNo = 10;
 constexpr SetPieceRow kLeverLiftRows[] = {

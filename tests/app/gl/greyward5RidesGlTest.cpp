@@ -4,6 +4,7 @@
 // leaving the place it stood for one the height of the ride above. Its
 // rope shows its stripes; a
 // pull of its lever lift's handle rides the lift down and stops the pump;
+// its S203 lift opens on its flag and raises its rider to the top;
 // stage 119's tram carries its rider down the track. The pictures stay in
 // the build folder to be looked at.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sTransition.h"
+#include "game/object/elevator/uOm08b3_S203Elev.h"
 #include "game/object/uOm0892_Lift.h"
 #include "game/object/uOm08ed_FirePump.h"
 #include "game/object/uOm0912_s119Tram.h"
@@ -41,6 +43,15 @@ protected:
     unit.updateWorldMatrix();
     return ZeVector3(unit.mWorldMat.m[3].x, unit.mWorldMat.m[3].y, unit.mWorldMat.m[3].z);
   }
+  // The stage played as Dorin for half a second, its enemies and the
+  // partner not drawn.
+  void playUnseen(s32 stage) {
+    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stage, 1100, &mClock));
+    frames(30);
+    for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+      if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+    if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
+  }
   // Where a model's joint is drawn (its place without the joint).
   static ZeVector3 jointOf(uModel& unit, u32 joint) {
     const uModel::Joint* j = unit.getJoint(joint);
@@ -50,12 +61,8 @@ protected:
 };
 
 TEST_F(RidesGl, TheFlagLiftRidesUpOnceItsFlagIsRaised) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kRidesStage, 1100, &mClock));
-  frames(30);
+  ASSERT_NO_FATAL_FAILURE(playUnseen(stagetool::kRidesStage));
   ASSERT_FALSE(sTransition::get()->isFading());
-  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
-  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
   uOm0892_Lift* lift = apptest::findPlacedOfKind<uOm0892_Lift>();
   ASSERT_NE(lift, nullptr) << "the flag lift is not placed";
   cNoxMainState* main = cNoxMainState::get();
@@ -95,12 +102,8 @@ TEST_F(RidesGl, TheFlagLiftRidesUpOnceItsFlagIsRaised) {
 // pair 0, so the stripes are not seen to move (the flow case reads the
 // pairs back).
 TEST_F(RidesGl, TheRopeShowsItsStripesOnAStandardMaterial) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kRidesStage, 1100, &mClock));
-  frames(30);
-  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
-  for (u32 n = 0; n < 2; ++n)
-    if (uPlayer* player = sPlayer::get()->getPlayer(n)) player->setDraw(false);
+  ASSERT_NO_FATAL_FAILURE(playUnseen(stagetool::kRidesStage));
+  if (uPlayer* player = sPlayer::get()->getPlayer(0)) player->setDraw(false);
   uOm08cb* rope = apptest::findPlacedOfKind<uOm08cb>();
   ASSERT_NE(rope, nullptr) << "the rope is not placed";
   ASSERT_NE(rope->getFirstStandardMaterial(), nullptr) << "its first material is not a standard one";
@@ -133,11 +136,7 @@ TEST_F(RidesGl, TheRopeShowsItsStripesOnAStandardMaterial) {
 // presses it: he pulls, the lift rides down (the crate's pixels go to the
 // bottom) and the pump stops (its pixels no longer change).
 TEST_F(RidesGl, ALeverPullLowersTheLiftAndStopsThePump) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kRidesStage, 1100, &mClock));
-  frames(30);
-  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
-  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
+  ASSERT_NO_FATAL_FAILURE(playUnseen(stagetool::kRidesStage));
   uOm0944* lever = apptest::findPlacedOfKind<uOm0944>();
   uOm08ed_FirePump* pump = apptest::findPlacedOfKind<uOm08ed_FirePump>();
   ASSERT_NE(lever, nullptr) << "the lever lift is not placed";
@@ -195,6 +194,62 @@ TEST_F(RidesGl, ALeverPullLowersTheLiftAndStopsThePump) {
   EXPECT_LT(stopped, 3.0) << "the pump's piston still moves";
 }
 
+// Stage 203's copy: the S203 lift waits east of the yard on its block with
+// its gate shut until game flag 10; raised, the gate opens and the ride
+// prompt's press takes player 0 (put at his spot in the cage) up with the
+// cage: he is at the top height when the ride ends, and the cage's red
+// band's pixels have left the low stop for the top.
+TEST_F(RidesGl, TheS203LiftOpensOnItsFlagAndRaisesItsRiderToTheTop) {
+  using Lift = uOm08b3_S203Elev;
+  ASSERT_NO_FATAL_FAILURE(playUnseen(stagetool::kRidesStage));
+  Lift* lift = apptest::findPlacedOfKind<Lift>();
+  ASSERT_NE(lift, nullptr) << "the S203 lift is not placed";
+  cNoxMainState* main = cNoxMainState::get();
+  main->clearGameFlag(Lift::kOpenFlag);
+  ASSERT_TRUE(framesUntil(10, [&] { return lift->mActionNo == Lift::kActWaitOpen; }));
+  frames(20);
+  EXPECT_EQ(lift->mActionNo, Lift::kActWaitOpen) << "the lift opens without its flag";
+
+  const ZeVector3 base = worldOf(*lift);
+  const f32 rise = courtyard::kS203Top - courtyard::kS203Low;
+  const ZeVector3 bandLow =
+      base + ZeVector3(0, heldModels::kLiftCageHeight - 15.0f, heldModels::kLiftCage * 0.5f);
+  const ZeVector3 bandHigh = bandLow + ZeVector3(0, rise, 0);
+  const ZeVector3 at = base + ZeVector3(0, 350.0f, 0);
+  const ZeVector3 eye = at + ZeVector3(-500.0f, 50.0f, 1000.0f);
+  const auto bandAt = [&](const std::vector<u8>& picture, const ZeVector3& p) {
+    f64 rgb[3] = {};
+    return demogl::meanColourAround(picture, p, 2, mW, mH, rgb) && isRed(rgb);
+  };
+  std::vector<u8> picture = captureHeld(eye, at, 30, "rides_s203_waiting", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  EXPECT_TRUE(bandAt(picture, bandLow)) << "no cage at the low stop";
+  EXPECT_FALSE(bandAt(picture, bandHigh));
+
+  main->setGameFlag(Lift::kOpenFlag);
+  ASSERT_TRUE(framesUntil(120, [&] { return lift->mActionNo == Lift::kActWaitRise; }))
+      << "the gate never opens";
+  uPlayer* rider = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(rider, nullptr);
+  rider->setPosChecked(Lift::spotOf(0, courtyard::kS203Low));
+  rider->resetPosition();
+  frames(2);
+  uOmElevator::onPressBoard(lift, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(framesUntil(10, [&] { return lift->mActionNo == Lift::kActRise; }))
+      << "the press does not start the ride";
+  ASSERT_TRUE(framesUntil(stagetool::kS203RideFrames + 160, [&] {
+    return lift->mActionNo == Lift::kActRiseEnd;
+  })) << "the ride never ends";
+  // At the top as the ride ends (once let go he drops: the kit's cage has
+  // no floor of its own to hold him there).
+  EXPECT_NEAR(worldOf(*rider).y, courtyard::kS203Top, 5.0f) << "the rider is not at the top";
+  rider->setDraw(false);
+  picture = captureHeld(eye, at, 30, "rides_s203_top", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  EXPECT_TRUE(bandAt(picture, bandHigh)) << "the cage did not ride up";
+  EXPECT_FALSE(bandAt(picture, bandLow)) << "the cage is still at the low stop";
+}
+
 // Stage 119's copy: the tram waits at the track's head below the platform
 // with its board prompt up; a press drops player 0 onto its roof, and the
 // car runs down the track with him on it (its blue body leaves the head and
@@ -202,11 +257,7 @@ TEST_F(RidesGl, ALeverPullLowersTheLiftAndStopsThePump) {
 // jump-off prompt, which lands him on the ledge beside the lift.
 TEST_F(RidesGl, TheTramCarriesItsRiderDownTheTrackOntoTheLift) {
   using Tram = uOm0912_s119Tram;
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kTramStage, 1100, &mClock));
-  frames(30);
-  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
-    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
-  if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
+  ASSERT_NO_FATAL_FAILURE(playUnseen(stagetool::kTramStage));
   Tram* tram = apptest::findPlacedOfKind<Tram>();
   ASSERT_NE(tram, nullptr) << "the tram is not placed";
   ASSERT_NE(tram->findLift(), nullptr) << "no lift at the line's end";
