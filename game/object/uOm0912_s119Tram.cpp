@@ -108,6 +108,9 @@ bool Tram::isStageOn() { return sItem::getStageNo() == kStage; }
 
 void Tram::init() {
   uObjModel::init();
+  // The car goes where its motion takes it: the stage never pushes it out
+  // (on the track's pads, the lift's deck or beside the ledge it would be).
+  setStageAdjust(false);
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
   requestAction(kActWaitFirst, kNetFlagLocal, nullptr, -1, 0);

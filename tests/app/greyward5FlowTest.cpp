@@ -43,7 +43,12 @@
 #include "game/pawn/hit/DmgInfo.h"
 #include "game/object/elevator/uOm08e9_S303Elev.h"
 #include "game/object/laser/uOm092e_LaserBlock.h"
+#include "game/object/elevator/uOm08b3_S203Elev.h"
 #include "game/object/uOm0892_Lift.h"
+#include "game/object/uOm08ed_FirePump.h"
+#include "game/object/uOm0912_s119Tram.h"
+#include "game/object/uOm0944.h"
+#include "game/object/uOmS201_Rope.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
 #include "game/object/laser/uOmLaserSub.h"
@@ -7993,11 +7998,18 @@ TEST_F(Greyward5Flow, StageOneHundredsLaserBendsOffTheMirrorAndSwingsWhenItIsTur
 
 // Stage 203's copy of the courtyard holds the flag lift (object list 0, set
 // 30): frozen while game flag 64 is down; raised, the flag is consumed and
-// the platform (joint 1) rides up the motion's 300 at half speed.
-TEST_F(Greyward5Flow, StageTwoHundredThreesFlagLiftRidesUpOnItsFlag) {
+// the platform (joint 1) rides up the motion's 300 at half speed. Its rope
+// (set 31) has a standard first material: its "UVOffset" written through the
+// property, as a stage schedule writes it, reads back and is in both pairs.
+// The lever lift (list 40, set 10) waits at the top while the pump (set 51)
+// runs; player 0 presses its lever, pulls, and the lift rides down (its
+// platform joint 300 lower at the end) and the pump stops, frozen. The S203
+// lift (set 32) opens on flag 10 and rides player 0 up to the top.
+TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
   ASSERT_TRUE(playSetPieceStage(stagetool::kRidesStage)) << "stage 203 not in play, or the player stays held";
   sObjModel* objects = sObjModel::get();
-  uNoxModel* placed = objects ? objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kFlagLiftSetNo) : nullptr;
+  uNoxModel* placed =
+      objects ? objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kFlagLiftSetNo) : nullptr;
   uOm0892_Lift* lift = placed ? placed->castTo<uOm0892_Lift>() : nullptr;
   ASSERT_NE(lift, nullptr) << "the flag lift is not placed at its set number";
   cNoxMainState* nox = cNoxMainState::get();
@@ -8007,10 +8019,114 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesFlagLiftRidesUpOnItsFlag) {
   runUntil([] { return false; }, 20);
   EXPECT_NEAR(platformY(), rest, 0.5f) << "the lift moves without its flag";
   nox->setGameFlag(uOm0892_Lift::kMoveFlag);
-  ASSERT_TRUE(runUntil([&] { return lift->mActionNo == uOm0892_Lift::kActMove; }, 10)) << "the lift never starts";
+  ASSERT_TRUE(runUntil([&] { return lift->mActionNo == uOm0892_Lift::kActMove; }, 10))
+      << "the lift never starts";
   EXPECT_FALSE(nox->checkGameFlag(uOm0892_Lift::kMoveFlag)) << "the flag is not consumed";
   EXPECT_TRUE(runUntil([&] { return platformY() > rest + heldModels::kFlagLiftRise - 5.0f; }, 300))
       << "the platform stands at " << platformY() << ", from " << rest;
+
+  uNoxModel* hung = objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kRopeSetNo);
+  uOm08cb* rope = hung ? hung->castTo<uOm08cb>() : nullptr;
+  ASSERT_NE(rope, nullptr) << "the rope is not placed at its set number";
+  cMaterialStandard* material = rope->getFirstStandardMaterial();
+  ASSERT_NE(material, nullptr) << "the rope's first material is not a standard one";
+  ZePropertyList properties;
+  rope->registerProperties(&properties);
+  ZeProperty* offset = properties.findByName("UVOffset");
+  ASSERT_NE(offset, nullptr);
+  ASSERT_TRUE(offset->set(ZeVector2{0.25f, 0.0f}));
+  runUntil([] { return false; }, 2);
+  ZeVector2 read{0, 0};
+  ASSERT_TRUE(offset->get(&read));
+  EXPECT_FLOAT_EQ(read.x, 0.25f);
+  EXPECT_FLOAT_EQ(material->getUVOffset(2).x, 0.25f) << "the second pair is not written";
+
+  uNoxModel* leverPlaced = objects->findBySetNo(u8(stagetool::kLeverLiftGroup), stagetool::kLeverLiftSetNo);
+  uNoxModel* pumpPlaced = objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kPumpSetNo);
+  uOm0944* lever = leverPlaced ? leverPlaced->castTo<uOm0944>() : nullptr;
+  uOm08ed_FirePump* pump = pumpPlaced ? pumpPlaced->castTo<uOm08ed_FirePump>() : nullptr;
+  ASSERT_NE(lever, nullptr) << "the lever lift is not placed in list 40 at set 10";
+  ASSERT_NE(pump, nullptr) << "the pump is not placed at set 51";
+  const auto liftY = [&] { return lever->getJointMatrix(heldModels::kLeverPlatformJoint).m[3].y; };
+  const auto pistonY = [&] { return pump->getJointMatrix(heldModels::kPumpPistonJoint).m[3].y; };
+  ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOm0944::kActWaitToDown; }, 10))
+      << "the lift is not at the top";
+  EXPECT_EQ(pump->mActionNo, uOm08ed_FirePump::kActFire);
+  const f32 top = liftY(), piston = pistonY();
+  EXPECT_TRUE(runUntil([&] { return std::fabs(pistonY() - piston) > 5.0f; }, stagetool::kPumpStrokeFrames))
+      << "the pump's piston does not move";
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(player, nullptr);
+  const f32* h = heldModels::kLeverHandleAt;
+  player->mPos = lever->mPos + ZeVector3(h[0] - 60.0f, 0, h[2] + 60.0f);
+  runUntil([] { return false; }, 2);
+  uOmSwitch::onPressOn(lever, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOm0944::kActLiftDown; }, 240))
+      << "the pull never starts the ride (action " << lever->mActionNo << ")";
+  EXPECT_TRUE(runUntil([&] { return pump->mActionNo == uOm08ed_FirePump::kActStop; }, 10))
+      << "the pump runs on";
+  ASSERT_TRUE(
+      runUntil([&] { return lever->mActionNo == uOm0944::kActWaitToUp; }, stagetool::kLeverRideFrames + 60))
+      << "the ride never ends";
+  EXPECT_NEAR(liftY(), top - heldModels::kLeverLiftRise, 2.0f) << "the platform is not at the bottom";
+  const f32 frozen = pistonY();
+  runUntil([] { return false; }, stagetool::kPumpStrokeFrames);
+  EXPECT_NEAR(pistonY(), frozen, 0.01f) << "the stopped pump still moves";
+  EXPECT_EQ(player->mActionNo, 0) << "the puller is still held";
+
+  // The S203 lift (set 32): shut until flag 10, then open; the press rides
+  // player 0 from his spot at the low height to the top and lets him go.
+  using S203 = uOm08b3_S203Elev;
+  uNoxModel* s203Placed = objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kS203LiftSetNo);
+  S203* s203 = s203Placed ? s203Placed->castTo<S203>() : nullptr;
+  ASSERT_NE(s203, nullptr) << "the S203 lift is not placed at set 32";
+  EXPECT_EQ(s203->mActionNo, S203::kActWaitOpen);
+  nox->setGameFlag(S203::kOpenFlag);
+  ASSERT_TRUE(runUntil([&] { return s203->mActionNo == S203::kActWaitRise; }, 120)) << "the gate never opens";
+  player->setPosChecked(S203::spotOf(0, courtyard::kS203Low));
+  player->resetPosition();
+  runUntil([] { return false; }, 2);
+  uOmElevator::onPressBoard(s203, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return s203->mActionNo == S203::kActRiseEnd; }, stagetool::kS203RideFrames + 170))
+      << "the ride never ends (action " << s203->mActionNo << ")";
+  // At the top as the ride ends; then let go (the kit's cage has no floor
+  // of its own to hold him up there after).
+  player->updateLocalMatrix();
+  player->updateWorldMatrix();
+  EXPECT_NEAR(player->mWorldMat.m[3].y, courtyard::kS203Top, 5.0f) << "player 0 is not at the top";
+  EXPECT_TRUE(runUntil([&] { return player->getParent() != s203; }, 5)) << "player 0 is still held by the lift";
+}
+
+// Stage 119's copy holds the tram line: player 0 starts on the platform, the
+// tram (object list 0, set 1) waits with its board prompt and finds the lift
+// at set 270. A press drops him onto its roof; once he has landed the car
+// rides to the lift with him held on it, docks, raises its object flag and
+// puts up the jump-off prompt, whose press lands him by the ledge.
+TEST_F(Greyward5Flow, StageOneNineteensTramCarriesItsRiderToTheLiftAndOntoTheLedge) {
+  using Tram = uOm0912_s119Tram;
+  ASSERT_TRUE(playSetPieceStage(stagetool::kTramStage)) << "stage 119 not in play, or the player stays held";
+  sObjModel* objects = sObjModel::get();
+  uNoxModel* placed = objects ? objects->findBySetNo(u8(stagetool::kTramGroup), stagetool::kTramSetNo) : nullptr;
+  Tram* tram = placed ? placed->castTo<Tram>() : nullptr;
+  ASSERT_NE(tram, nullptr) << "the tram is not placed at its set number";
+  ASSERT_NE(tram->findLift(), nullptr) << "no elevator at set 270";
+  uPlayer* rider = sPlayer::get()->getPlayer(0);
+  ASSERT_NE(rider, nullptr);
+  EXPECT_NEAR(rider->mPos.y, courtyard::kTramPlatformTop, 5.0f) << "player 0 does not start on the platform";
+  ASSERT_TRUE(runUntil([&] { return tram->mButton[Tram::kButtonFirst].get() != nullptr; }, 30)) << "no board prompt";
+  EXPECT_FALSE(tram->getOmFlag());
+  Tram::onPressFirst(tram, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return tram->mRideStep == Tram::kStepCarry && rider->getParent() == tram; }, 240))
+      << "he never lands on the roof (ride step " << tram->mRideStep << ")";
+  ASSERT_TRUE(runUntil([&] { return tram->getOmFlag(); }, 400)) << "the tram never docks";
+  EXPECT_EQ(rider->getParent(), nullptr) << "the docked rider is still held";
+  EXPECT_NE(tram->mButton[Tram::kButtonJump].get(), nullptr) << "no jump-off prompt";
+  Tram::onPressJump(tram, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return rider->mActionNo == 0 && !rider->getParent(); }, 240)) << "he never jumps off";
+  runUntil([] { return false; }, 30);
+  EXPECT_NEAR(rider->mPos.y, courtyard::kTramLedgeTop, 20.0f) << "he is not by the ledge";
+  EXPECT_GT(rider->mPos.x, courtyard::kTramLedgeX0);
+  EXPECT_LT(rider->mPos.x, courtyard::kTramLedgeX1);
 }
 
 // Stage 303's copy of the courtyard holds the laser puzzle as that stage

@@ -7,6 +7,7 @@
 
 #include "tools/art/Mesh.h"
 #include "tools/art/Swatches.h"
+#include "tools/art/Textures.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/model/CharacterBuilder.h"
 #include "tools/model/FigureBuilder.h"
@@ -1477,6 +1478,104 @@ modelWriter::Model flagLift() {
   artMesh::bindTo(&platform, kFlagLiftPlatformJoint);
   artMesh::append(&posts, platform);
   figureBuild::layOut(&model, {posts});
+  return model;
+}
+
+bool ropeIsRedAt(f32 u) {
+  const f32 inRepeat = u - std::floor(u);
+  return u32(inRepeat * f32(kRopeStripes)) % 2 == 0;
+}
+
+std::vector<u8> ropeTexture() {
+  constexpr u32 kWidth = 64, kHeight = 8;
+  art::Image picture;
+  picture.width = kWidth, picture.height = kHeight;
+  picture.rgba.resize(size_t(kWidth) * kHeight * 4);
+  for (u32 y = 0; y < kHeight; ++y)
+    for (u32 x = 0; x < kWidth; ++x) {
+      u8* texel = &picture.rgba[(size_t(y) * kWidth + x) * 4];
+      const bool red = ropeIsRedAt((f32(x) + 0.5f) / f32(kWidth));
+      texel[0] = red ? 205 : 236, texel[1] = red ? 30 : 236, texel[2] = red ? 30 : 236, texel[3] = 255;
+    }
+  return art::rgbaTexture(picture);
+}
+
+modelWriter::Model rope(const char* texture) {
+  const f32 h = kRopeLength * 0.5f, t = kRopeThick * 0.5f;
+  modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  model.textures = {texture};
+  Mesh band = artMesh::box({0, 0, 0}, {h, t, t});
+  // u along the band; v across it (the stripes run across, so v is any).
+  for (artMesh::Vertex& v : band.vertices) {
+    v.uv[0] = (v.pos.x + h) / kRopeLength * kRopeRepeats;
+    v.uv[1] = v.pos.y > 0.0f ? 0.0f : 1.0f;
+  }
+  artMesh::bindTo(&band, 0);
+  figureBuild::layOut(&model, {band});
+  return model;
+}
+
+modelWriter::Model leverLift() {
+  const f32 l = kLeverLiftHalf, c = kLeverCrateHalf, post = kLeverLiftRise + 120.0f;
+  const Vec3 handle{kLeverHandleAt[0], kLeverHandleAt[1], kLeverHandleAt[2]};
+  modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}},
+                                                 {kLeverHandleJoint, 0, {handle.x, handle.y, handle.z}},
+                                                 {kLeverPlatformJoint, 0, {0, 0, 0}}},
+                                                sceneVertex::kPaletteSkin);
+  std::vector<Piece> frame = {
+      {artMesh::box({handle.x, handle.y * 0.5f, handle.z}, {8, handle.y * 0.5f, 8}), kGunmetal}};
+  for (const f32 x : {-l - 10.0f, l + 10.0f})
+    frame.push_back({artMesh::box({x, post * 0.5f, -l}, {6, post * 0.5f, 6}), kGunmetal});
+  Mesh all = join(frame);
+  artMesh::bindTo(&all, 0);
+  Mesh lever = join({{artMesh::box({handle.x + 24.0f, handle.y, handle.z}, {24, 5, 5}), kYellow}});
+  artMesh::bindTo(&lever, kLeverHandleJoint);
+  artMesh::append(&all, lever);
+  Mesh platform = join(
+      {{artMesh::box({0, 4, 0}, {l, 4, l}), kPlateSteel}, {artMesh::box({0, 8 + c, 0}, {c, c, c}), kGreen}});
+  artMesh::bindTo(&platform, kLeverPlatformJoint);
+  artMesh::append(&all, platform);
+  figureBuild::layOut(&model, {all});
+  return model;
+}
+
+modelWriter::Model firePump() {
+  const f32 at = kPumpPistonAt;
+  modelWriter::Model model =
+      skinnedSwatchModel({{0, 255, {0, 0, 0}}, {kPumpPistonJoint, 0, {0, at, 0}}}, sceneVertex::kPaletteSkin);
+  Mesh body = join({{artMesh::box({0, 4, 0}, {50, 4, 40}), kBlack},
+                    {artMesh::box({0, at * 0.5f + 4.0f, 0}, {40, at * 0.5f - 4.0f, 30}), kRed}});
+  artMesh::bindTo(&body, 0);
+  Mesh piston = join({{artMesh::box({0, at + 20.0f, 0}, {10, 20, 10}), kPlateSteel},
+                      {artMesh::box({0, at + 44.0f, 0}, {18, 4, 18}), kYellow}});
+  artMesh::bindTo(&piston, kPumpPistonJoint);
+  artMesh::append(&body, piston);
+  figureBuild::layOut(&model, {body});
+  return model;
+}
+
+modelWriter::Model tram(const f32 (&rest)[3]) {
+  const f32 l = kTramHalfLength, w = kTramHalfWidth, r = kTramRoof;
+  const Vec3 at{rest[0], rest[1], rest[2]};
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {at.x, at.y, at.z}}, {kTramRideJoint, 0, {at.x, at.y, at.z}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  std::vector<Piece> parts = {{artMesh::box({0, 20, 0}, {w - 6, 6, l - 4}), kBlack},
+                              {artMesh::box({0, 38, 0}, {w, 12, l}), kBlue},
+                              {artMesh::box({0, 54, 0}, {w + 1, 4, l + 1}), kWhite},
+                              {artMesh::box({0, r - 2, 0}, {w, 2, l}), kPlateSteel},
+                              {artMesh::box({0, 38, l + 2}, {w - 10, 8, 2}), kYellow},
+                              {artMesh::box({0, 38, -l - 2}, {w - 10, 8, 2}), kYellow}};
+  for (const f32 x : {-w + 4, w - 4})
+    for (const f32 z : {-l + 30, l - 30}) parts.push_back({artMesh::cylinder({x - 6, 14, z}, {x + 6, 14, z}, 14, 14, 12), kGunmetal});
+  Mesh car = join(parts);
+  artMesh::bindTo(&car, 0);
+  // The rider's seat: a red mat on the roof where he is held.
+  Mesh seat = join({{artMesh::box({0, r + 1, 0}, {30, 1, 30}), kRed}});
+  artMesh::bindTo(&seat, kTramRideJoint);
+  artMesh::append(&car, seat);
+  // Built round the origin, laid where the joints rest.
+  for (artMesh::Vertex& v : car.vertices) v.pos = {v.pos.x + at.x, v.pos.y + at.y, v.pos.z + at.z};
+  figureBuild::layOut(&model, {car});
   return model;
 }
 

@@ -391,6 +391,43 @@ modelWriter::Model window();
 constexpr u8 kFlagLiftPlatformJoint = 1;
 constexpr f32 kFlagLiftHalf = 110.0f, kFlagLiftRise = 300.0f, kFlagLiftPostHeight = 420.0f;
 modelWriter::Model flagLift();
+// The scrolling rope (om08cb): a band kRopeLength long along x (its middle
+// at the model's origin, kRopeThick square, on joint 0), its one material
+// a standard one over the stripe texture: kRopeStripes stripes a repeat,
+// red and white by turns along u, and u running 0 to kRopeRepeats along
+// the band, so that a first UV offset of one stripe (1 / kRopeStripes)
+// turns every stripe to the other colour.
+constexpr u32 kRopeStripes = 4;
+constexpr f32 kRopeLength = 480.0f, kRopeThick = 24.0f, kRopeRepeats = 4.0f;
+modelWriter::Model rope(const char* texture);
+// The stripe texture, and whether a texture coordinate u lies on a red stripe.
+std::vector<u8> ropeTexture();
+bool ropeIsRedAt(f32 u);
+// The lever lift (om0944): a steel platform kLeverLiftHalf either side of
+// its place carrying a green crate, on joint 2 (at rest at the bottom, the
+// model's origin), between two guide posts; beside it a grey post whose
+// yellow handle is on joint 1 (at kLeverHandleAt). Its motions (the
+// leverLift motion list) raise joint 2 by kLeverLiftRise and lower it back,
+// pull the handle down kLeverPull and let it back up.
+constexpr u8 kLeverHandleJoint = 1, kLeverPlatformJoint = 2;
+constexpr f32 kLeverLiftHalf = 110.0f, kLeverLiftRise = 300.0f, kLeverPull = 40.0f, kLeverCrateHalf = 35.0f;
+constexpr f32 kLeverHandleAt[3] = {-170.0f, 110.0f, 60.0f};
+modelWriter::Model leverLift();
+// The fire pump (om08ed): a red tank on joint 0 and a steel piston with a
+// yellow cap on joint 1, kPumpPistonAt above the foot, which its running
+// motion drives kPumpStroke up and back down.
+constexpr u8 kPumpPistonJoint = 1;
+constexpr f32 kPumpPistonAt = 90.0f, kPumpStroke = 40.0f;
+modelWriter::Model firePump();
+// The tram of stage 119 (om0912): a low blue car kTramHalfLength long either
+// way along z and kTramHalfWidth across, on four wheels, its flat roof
+// kTramRoof above joint 0 and a red mat on it over joint 1, the rider's
+// (held the roof's height above it). Both joints rest at `rest` in the
+// unit's frame: the unit stands at the line's end and the car waits at the
+// head, where its ride motion takes joint 0 from, to the unit's place.
+constexpr u8 kTramRideJoint = 1;
+constexpr f32 kTramHalfLength = 95.0f, kTramHalfWidth = 65.0f, kTramRoof = 63.7f;
+modelWriter::Model tram(const f32 (&rest)[3]);
 // The rolling boulder: a grey stone ball kBoulderRadius across its centre
 // (joint 0, the origin), two dark bands round it (about x and about z) so
 // that its turn shows as it rolls.

@@ -1,6 +1,7 @@
 // The test player: skeleton, motion lists and node lists.
 #include "tools/model/PlayerSetBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -347,12 +348,15 @@ std::vector<std::optional<motionWriter::Motion>> actionMotionList() {
       {0x99, kWallStick, kWallStickFrames}, {0x9a, kWallStick, kWallStickFrames},
       // The crouch behind cover: down, the wait (a loop), up, the turns.
       {0xa0, kCrouchSink, kChange}, {0xa1, kCover, kMotionFrames}, {0xa2, kCrouchRise, kChange},
+      // The landing after a drop onto a ride (kDropLandIndex): the crouch's rise.
+      {kDropLandIndex, kCrouchRise, kChange},
       {0xa3, kCover, kMotionFrames}, {0xa4, kCover, kMotionFrames},
       // The crouched weapon changes, and the change without a draw.
       {0xa5, kWeaponChange, kWeaponChangeFrames}, {0xa6, kWeaponChange, kWeaponChangeFrames},
       {0xa7, kWeaponChange, kWeaponChangeFrames}, {0xf0, kWeaponChange, kWeaponChangeFrames},
   });
   list[kVaultIndex] = overSill(kVaultFrames, kVaultAhead, kVaultRise);
+  list[kDropIndex] = dropDown(kDropFrames, kDropLandFrame, kDropHeight);
   for (u32 index : {0x9bu, 0x9cu, 0x9du, 0x9eu}) {
     const bool out = index == 0x9b || index == 0x9d;
     list[index] = motionBuild::build(humanoidMotions::aimed(out ? kAimRaise : kAimLower, kAimRaiseFrames, 0.0f));
@@ -369,6 +373,21 @@ motionWriter::Motion overSill(u32 frames, f32 ahead, f32 rise) {
   for (u32 f = 0; f < frames; ++f) {
     const f32 t = f32(f) / last;
     root.push_back({0.0f, rise * 4.0f * t * (1.0f - t), ahead * t});
+  }
+  for (motionWriter::Track& track : motion.tracks)
+    if (track.kind == 4) track.keys = motionWriter::encodeVectors(root);
+  return motion;
+}
+
+motionWriter::Motion dropDown(u32 frames, u32 landFrame, f32 height) {
+  motionBuild::Clip clip = humanoidMotions::idle(frames);
+  clip.loop = false;
+  motionWriter::Motion motion = motionBuild::build(clip);
+  std::vector<ZeVector3> root;
+  const f32 land = f32(landFrame > 0 ? landFrame : 1);
+  for (u32 f = 0; f < frames; ++f) {
+    const f32 t = std::min(f32(f) / land, 1.0f);
+    root.push_back({0.0f, -height * t * t, 0.0f});
   }
   for (motionWriter::Track& track : motion.tracks)
     if (track.kind == 4) track.keys = motionWriter::encodeVectors(root);

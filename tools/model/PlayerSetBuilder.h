@@ -132,10 +132,15 @@ motionWriter::Motion footStand();
 // 0xe6) and the downed partner's getting up (0xe9, 0xe7), lasts past the
 // frame (148) through which the rescuer is held on the partner's spot.
 // The vault over a fence or an empty window frame (0x46, the vault action's
-// motion): overSill's path, kVaultAhead ahead over kVaultRise.
+// motion, which the jump off a ride plays too): overSill's path,
+// kVaultAhead ahead over kVaultRise. The drop onto a ride's roof below
+// (0x4d): the root falls kDropHeight by kDropLandFrame, where the ride's
+// event lands him, and the landing after it (0x4e), the crouch's rise.
 // Every other index is empty.
 constexpr u32 kTreatFrames = 160;
 constexpr u32 kVaultIndex = 0x46, kVaultFrames = 36;
+constexpr u32 kDropIndex = 0x4d, kDropLandIndex = 0x4e, kDropFrames = 20, kDropLandFrame = 12;
+constexpr f32 kDropHeight = 486.9f;
 constexpr f32 kVaultAhead = 120.0f, kVaultRise = 115.0f;
 constexpr u32 kItemMotionFrames = 60, kItemReachFrame = 30, kCrouchChangeFrames = 24, kHandOverFrames = 48;
 constexpr u32 kItemShortFrames = 48, kItemDumpFrames = 40, kItemUseFrames = 100;
@@ -145,6 +150,9 @@ std::vector<std::optional<motionWriter::Motion>> actionMotionList();
 // rising by `rise` at the middle and back to its own height at the end:
 // over a sill or through an opening (the vault, a window's dives).
 motionWriter::Motion overSill(u32 frames, f32 ahead, f32 rise);
+// A stand whose root falls `height`, as a body drops, by `landFrame` of
+// `frames` and stays there.
+motionWriter::Motion dropDown(u32 frames, u32 landFrame, f32 height);
 // The damage list (list 0, bank 0): hit high and low from the front and
 // behind (0-3), thrown down front and back (4, 5) and the landings (22,
 // 23, lying), the heavy blows from either side (12, 13), the knock-downs

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "tools/ai/ModXmlWriter.h"
+#include "tools/model/HeldModels.h"
 
 namespace courtyard {
 
@@ -187,6 +189,30 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("basin_wall_south", kConcrete, kOutX, deep, -z - t, x1 + t, top, -z));
     out.push_back(box("basin_wall_north", kConcrete, kOutX, deep, z, x1 + t, top, z + t));
     out.push_back(box("basin_wall_east", kConcrete, x1, deep, -z, x1 + t, top, z));
+  }
+  if (stage == kRidesStage) {
+    out.push_back(box("s203_lift_block", kConcrete, kS203X0, 0, kS203Z0, kS203X1, kS203Low, kS203Z1));
+    out.push_back(
+        box("s203_top_deck", kConcrete, kS203DeckX0, kS203Top - 20, kS203Z0, kS203X1, kS203Top, kS203Z1));
+  }
+  if (stage == kTramStage) {
+    out.push_back(box("tram_platform", kConcrete, kTramPlatformX0, -420, kTramPlatformZ0, kTramPlatformX1,
+                      kTramPlatformTop, kTramPlatformZ1));
+    // The pads' names live as long as the table: made once.
+    static const std::vector<std::string> kPadNames = [] {
+      std::vector<std::string> names;
+      for (u32 i = 0; i < kTramTrackPads; ++i) names.push_back("tram_track_" + std::to_string(i));
+      return names;
+    }();
+    const f32* a = kTramTrackStart;
+    const f32* b = kTramTrackEnd;
+    for (u32 i = 0; i < kTramTrackPads; ++i) {
+      const f32 t = f32(i) / f32(kTramTrackPads - 1);
+      const f32 x = a[0] + (b[0] - a[0]) * t, y = a[1] + (b[1] - a[1]) * t, z = a[2] + (b[2] - a[2]) * t;
+      out.push_back(box(kPadNames[i].c_str(), kMetal, x - 60, y - 12, z - 60, x + 60, y, z + 60));
+    }
+    out.push_back(box("tram_ledge", kConcrete, kTramLedgeX0, kTramLedgeTop - 40, kTramLedgeZ0, kTramLedgeX1,
+                      kTramLedgeTop, kTramLedgeZ1));
   }
   if (stage == kShaftStage) {
     // Each floor a frame of four slabs round the footprint; the pit's floor
@@ -401,7 +427,7 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Stages 100, 103, 118, 300, 301, 302, 309 and 314 have pieces of their own; every other stage is the table.
+  // Stages 100, 103, 118, 119, 300, 301, 302, 309 and 314 have pieces of their own; every other stage is the table.
   if (stage == kSlopeStage) {
     static const std::vector<Piece> kSlopeLevel = makeStageLevel(kSlopeStage);
     return kSlopeLevel;
@@ -409,6 +435,14 @@ const std::vector<Piece>& level(s32 stage) {
   if (stage == kCorridorStage) {
     static const std::vector<Piece> kCorridorLevel = makeStageLevel(kCorridorStage);
     return kCorridorLevel;
+  }
+  if (stage == kTramStage) {
+    static const std::vector<Piece> kTramLevel = makeStageLevel(kTramStage);
+    return kTramLevel;
+  }
+  if (stage == kRidesStage) {
+    static const std::vector<Piece> kRidesLevel = makeStageLevel(kRidesStage);
+    return kRidesLevel;
   }
   if (stage == kLandingStage) {
     static const std::vector<Piece> kLandingLevel = makeStageLevel(kLandingStage);
@@ -451,6 +485,10 @@ void skyCentre(s32 stage, f32 out[2]) {
   out[1] = stage == kSlopeStage      ? 0.5f * (kSlopeZ0 + kChuteZ1)
            : stage == kFloorPitStage ? 0.5f * (kFloorLandingBZ0 + kFloorLandingAZ1)
                                      : 0.0f;
+  if (stage == kTramStage) {
+    out[0] = 0.5f * (kTramTrackStart[0] + kTramTrackEnd[0]);
+    out[1] = 0.5f * (kTramTrackStart[2] + kTramTrackEnd[2]);
+  }
 }
 
 std::vector<Face> renderFaces(const Piece& piece) { return faces(piece, false); }
@@ -488,6 +526,7 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
   };
   for (const Piece& p : level(stage)) addFaces(mesh.mParts[0], p, ground ? ground(p.mSurface) : 0);
   if (stage == kStairsStage) mesh.mParts[0].mKey = kStairsLevelKey;
+  if (stage == kTramStage) mesh.mParts[0].mKey = kTramLevelKey;
   if (!keyed) return mesh;
   for (const KeyedPart& k : keyedParts(stage)) {
     SbcBuilder::Part part;
@@ -495,6 +534,13 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
     addFaces(part, box("keyed", kMetal, k.mLo[0], k.mLo[1], k.mLo[2], k.mHi[0], k.mHi[1], k.mHi[2]),
              ground ? ground(kMetal) : 0);
     mesh.mParts.push_back(std::move(part));
+  }
+  if (stage == kTramStage) {
+    // The car's body in the car's frame, the part the tram places at itself.
+    SbcBuilder::Part car;
+    const f32 w = heldModels::kTramHalfWidth, l = heldModels::kTramHalfLength;
+    addFaces(car, box("tram_car", kMetal, -w, 0, -l, w, heldModels::kTramRoof, l), 0);
+    mesh.mParts.push_back(std::move(car));
   }
   return mesh;
 }

@@ -96,6 +96,32 @@ constexpr f32 kStairsLowTop = -2100.0f, kStairsMidTop = -1500.0f, kStairsHighTop
 constexpr f32 kStairsHubX0 = 270.0f, kStairsHubX1 = 950.0f, kStairsHubZ0 = 26990.0f, kStairsHubZ1 = 27930.0f;
 constexpr f32 kStairsCentre[2] = {600.0f, 28500.0f};
 constexpr u32 kStairsLevelKey = 64;
+// Stage 119's tram line, far south-east of the yard: the platform, a block
+// whose top is kTramPlatformTop (x kTramPlatformX0-X1, z kTramPlatformZ0-Z1),
+// the track, a row of pads falling from kTramTrackStart beside its edge to
+// kTramTrackEnd at the lift, and the ledge beside the lift, whose top is
+// kTramLedgeTop (x kTramLedgeX0-X1, z kTramLedgeZ0-Z1).
+constexpr s32 kTramStage = 119;
+constexpr f32 kTramPlatformTop = 264.0f, kTramPlatformX0 = 11400.0f, kTramPlatformX1 = 11800.0f;
+constexpr f32 kTramPlatformZ0 = -8250.0f, kTramPlatformZ1 = -7750.0f;
+constexpr f32 kTramTrackStart[3] = {11963.655f, -286.3f, -8022.873f};
+constexpr f32 kTramTrackEnd[3] = {15033.602f, -382.158f, -9784.895f};
+constexpr u32 kTramTrackPads = 32;
+constexpr f32 kTramLedgeTop = -390.0f, kTramLedgeX0 = 14650.0f, kTramLedgeX1 = 14910.0f;
+constexpr f32 kTramLedgeZ0 = -9850.0f, kTramLedgeZ1 = -9550.0f;
+// Stage 203's lift east of the yard (its unit at kS203LiftAt, the cage's
+// floor at the low height) stands on a block whose top is that height (x
+// kS203X0-X1, z kS203Z0-Z1), and a deck at the top height runs beside it
+// from kS203DeckX0 (clear of the lift's tower) east to the block's end.
+constexpr s32 kRidesStage = 203;
+constexpr f32 kS203LiftAt[3] = {4569.0f, 300.0f, -460.0f};
+constexpr f32 kS203Low = 300.0f, kS203Top = 600.0f;
+constexpr f32 kS203X0 = 4300.0f, kS203X1 = 5100.0f, kS203Z0 = -720.0f, kS203Z1 = 100.0f,
+              kS203DeckX0 = 4720.0f;
+// The tram places the parts of key 0 of the stage's collision slots at
+// itself (its body) and turns those of key 1 off: stage 119's level is a part
+// of key kTramLevelKey, and its key-0 part is the car's body in the car's frame.
+constexpr u32 kTramLevelKey = 2;
 constexpr f32 kPoolX0 = -1460.0f, kPoolX1 = -860.0f;
 constexpr f32 kPoolZ0 = -960.0f, kPoolZ1 = -560.0f;
 constexpr f32 kPoolCurb = 40.0f;
@@ -151,7 +177,8 @@ constexpr f32 kNorthGapHalf = 300.0f;
 // The course's ground height at z on the slope's middle (the field below
 // its foot, the deck beyond its top).
 f32 slopeGroundAt(f32 z);
-// Where a stage's sky dome is centred (x, z): the origin but on stages 300, 301 and 314.
+// Where a stage's sky dome is centred (x, z): the origin but on stages 300,
+// 301, 314 and 119 (between the tram's platform and its lift).
 void skyCentre(s32 stage, f32 out[2]);
 
 // Stage 103's shaft, far west of the yard: the platform's square footprint

@@ -154,11 +154,10 @@ motionBuild::Clip objectClip(u32 frames) {
   return clip;
 }
 
-// A lift motion: the gate turned `gate0` to `gate1` and the cage raised
-// `rise0` to `rise1` over its frames (the cage's place rides the hips'
-// track on the cage's joint).
+}  // namespace
+
 motionWriter::Motion liftClip(u32 frames, f32 gate0, f32 gate1, f32 rise0, f32 rise1,
-                              std::vector<std::pair<u32, u32>> events = {}) {
+                              std::vector<std::pair<u32, u32>> events) {
   motionBuild::Clip clip = objectClip(frames);
   const u8 gate = heldModels::kLiftGateJoint;
   clip.hipsJoint = heldModels::kLiftCageJoint;
@@ -171,6 +170,8 @@ motionWriter::Motion liftClip(u32 frames, f32 gate0, f32 gate1, f32 rise0, f32 r
   clip.events = std::move(events);
   return motionBuild::build(clip);
 }
+
+namespace {
 
 motionWriter::Motion ladderClip(u32 frames, f32 from, f32 to, u32 at, std::vector<std::pair<u32, u32>> events = {}) {
   motionBuild::Clip clip = objectClip(frames);

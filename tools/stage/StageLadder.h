@@ -49,6 +49,11 @@ constexpr f32 kLiftRise = 600.0f, kLiftGateOpen = -1.45f;
 // The hoist's hum in its rides, every kLiftHumFrames (its two seconds).
 constexpr u32 kLiftHumFrames = 120;
 std::vector<u8> liftMotionList();
+// A lift motion: the gate turned `gate0` to `gate1` and the cage raised
+// `rise0` to `rise1` over its frames (the cage's place rides the hips'
+// track on the cage's joint), with its events (bits, frames).
+motionWriter::Motion liftClip(u32 frames, f32 gate0, f32 gate1, f32 rise0, f32 rise1,
+                              std::vector<std::pair<u32, u32>> events = {});
 // A motion of the lift's joints lowering the cage `drop` over its frames,
 // the gate shut, with its events (bits, frames).
 motionWriter::Motion liftCageDrop(u32 frames, f32 drop, std::vector<std::pair<u32, u32>> events = {});

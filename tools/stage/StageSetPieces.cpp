@@ -43,6 +43,8 @@ const std::vector<SetPiece>& setPieces() {
       {kS508Stage, kS508GateGroup, {std::begin(kS508GateRows), std::end(kS508GateRows)}, nullptr},
       {kTissueStage, kTissueGroup, {std::begin(kTissueRows), std::end(kTissueRows)}, &writeWallTissueFiles},
       {kRidesStage, kRidesGroup, {std::begin(kRidesRows), std::end(kRidesRows)}, &writeRidesFiles},
+      {kRidesStage, kLeverLiftGroup, {std::begin(kLeverLiftRows), std::end(kLeverLiftRows)}, &writeLeverLiftFiles},
+      {kTramStage, kTramGroup, {std::begin(kTramRows), std::end(kTramRows)}, &writeTramFiles},
       {kBoulderStage, kBoulderGroup, {}, &writeBoulderSlopeFiles},
       {kRuinTrapStage, kRuinTrapGroup, {std::begin(kRuinTrapRows), std::end(kRuinTrapRows)}, &writeRuinTrapFiles},
       {kFenceStage, kFenceGroup, {std::begin(kFenceRows), std::end(kFenceRows)}, &writeFallingFenceFiles},

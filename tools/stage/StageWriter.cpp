@@ -7,8 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "core/ZeString.h"
@@ -47,6 +51,7 @@
 #include "game/pawn/player/uPlCharacters.h"
 #include "render/filter/uRadialBlurFilter.h"
 #include "render/resource/rModel.h"
+#include "render/resource/rTexture.h"
 #include "resource/rMotionList.h"
 #include "resource/rScheduler.h"
 #include "resource/sResource.h"
@@ -1165,8 +1170,30 @@ std::string resourceFile(const std::string& root, const ZeDTI& type, const char*
   return folderFile(root, (attr & cResource::kAttrNative) ? "nativePC" : "resource", path, extension.c_str());
 }
 
+namespace {
+
+// The effect lists' sprite sheets are shared by path between the set
+// pieces: a sheet written again in the same run with other pixels would
+// change every effect that draws it, on every stage. Such a write is
+// refused (and named), so that the tree is not built with it.
+bool sheetWrittenOtherwise(const std::string& file, const std::vector<u8>& bytes) {
+  static const std::string kSheet = std::filesystem::path(resourceFile("", rTexture::DTI, "sheet")).extension().string();
+  if (kSheet.empty() || std::filesystem::path(file).extension().string() != kSheet) return false;
+  const size_t print = std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  static std::mutex lock;
+  static std::unordered_map<std::string, std::pair<size_t, size_t>> written;
+  const std::lock_guard<std::mutex> hold(lock);
+  const auto [at, first] = written.try_emplace(file, bytes.size(), print);
+  if (first || at->second == std::make_pair(bytes.size(), print)) return false;
+  std::fprintf(stderr, "%s: written before with another sprite\n", file.c_str());
+  return true;
+}
+
+}  // namespace
+
 bool writeLooseFile(const std::string& file, const std::vector<u8>& bytes) {
-  if (file.empty() || bytes.empty()) return false;
+  if (file.empty() || bytes.empty() || sheetWrittenOtherwise(file, bytes)) return false;
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
   return !error && ArcWriter::writeFile(file, bytes);

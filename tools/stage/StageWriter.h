@@ -435,8 +435,9 @@ std::string archiveFile(const std::string& root, const char* archivePath);
 // The file a resource of class `type` at engine path `path` loads from
 // ("" for a class that is no resource).
 std::string resourceFile(const std::string& root, const ZeDTI& type, const char* path);
-// Writes `bytes` as `file`, making its folders; false for no file, no bytes
-// or a failed write.
+// Writes `bytes` as `file`, making its folders; false for no file, no bytes,
+// a texture this run wrote before with other bytes (the effects' sheets are
+// shared by path), or a failed write.
 bool writeLooseFile(const std::string& file, const std::vector<u8>& bytes);
 // Writes `bytes` as the file of a resource path, making its folders; false
 // for a null or unknown path, no bytes, or a failed write.

@@ -100,6 +100,34 @@ TEST(PlayerFootMotions, TurnsTurnTheRootAQuarterPerCycleAndTheTurnAboutHalfATurn
   }
 }
 
+// The drop onto a ride's roof (action motion 0x4d) carries the root down
+// its height by its land frame, where the ride's event lands the player, and
+// no further after it; its landing (0x4e) is there to play after it.
+TEST(PlayerActionMotions, TheDropFallsItsHeightByItsLandFrameAndStaysThere) {
+  using namespace playerBuild;
+  constexpr u32 kBank = 1;
+  const std::vector<std::optional<motionWriter::Motion>> list = actionMotionList();
+  ASSERT_GT(list.size(), size_t(kDropLandIndex));
+  ASSERT_TRUE(list[kDropLandIndex].has_value());
+  tMotionRig rig({{1, 255}});
+  ASSERT_NE(rig.addMotions(list, kBank), nullptr);
+  uModel& u = rig.unit;
+  u.mPos = ZeVector3();
+  constexpr u32 kStopAtEnd = 4;
+  ASSERT_TRUE(u.setMotion(0, kBank << 8 | kDropIndex, 0.0f, 0.0f, 1.0f, kStopAtEnd));
+  u.updateMotion();
+  EXPECT_MOTION_VEC3_NEAR(u.mPos, 0, 0, 0, 1e-6f);
+  f32 last = 0.0f;
+  for (u32 frame = 1; frame <= kDropLandFrame; ++frame) {
+    u.updateMotion();
+    EXPECT_LT(u.mPos.y, last) << frame;
+    last = u.mPos.y;
+  }
+  EXPECT_NEAR(u.mPos.y, -kDropHeight, 1.0f);
+  for (u32 frame = kDropLandFrame; frame < kDropFrames + 4; ++frame) u.updateMotion();
+  EXPECT_MOTION_VEC3_NEAR(u.mPos, 0, -kDropHeight, 0, 1.0f);
+}
+
 // The item actions' first halves hold at a sync frame of their motion and
 // wait there: a motion missing from the player's lists, or ending before
 // that frame, holds the player for good. Some second halves turn a

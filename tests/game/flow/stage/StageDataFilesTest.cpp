@@ -15,6 +15,7 @@
 
 #include "core/io/ZeMemoryStream.h"
 #include "core/object/ZeDTI.h"
+#include "effect/particle/rEffectList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/resource/rGoalPos.h"
 #include "game/flow/script/resource/rLotSelector.h"
@@ -23,6 +24,7 @@
 #include "game/flow/script/resource/rPathList.h"
 #include "game/flow/script/resource/rPos.h"
 #include "game/flow/script/resource/rStartPos.h"
+#include "render/resource/rTexture.h"
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageWriter.h"
 
@@ -127,6 +129,28 @@ TEST(StageDataFiles, LooseFilesLoadAndThePartnerStartsBehindPlayerZero) {
     ASSERT_TRUE(loadLoose(list, root, stagetool::stageDataPath(stage)));
     EXPECT_EQ(list.getPathInfoNum(), 2u);
   }
+  std::error_code error;
+  fs::remove_all(root, error);
+}
+
+// The effects' sprite sheets are shared by path: a sheet written a second
+// time in a run with other bytes is refused and keeps its first bytes; the
+// same bytes again, or another kind of file rewritten, are written.
+TEST(StageDataFiles, ASpriteSheetWrittenAgainWithOtherBytesIsRefused) {
+  const fs::path root = fs::temp_directory_path() / ("gw_stagesheet_" + std::to_string(std::random_device()()));
+  const std::string sheet = stagetool::resourceFile(root.string(), rTexture::DTI, "effect\\tex\\test\\sheet");
+  const std::string list = stagetool::resourceFile(root.string(), rEffectList::DTI, "effect\\efl\\test\\list");
+  ASSERT_FALSE(sheet.empty());
+  ASSERT_FALSE(list.empty());
+  const std::vector<u8> first = {1, 2, 3, 4}, other = {1, 2, 3, 5};
+  EXPECT_TRUE(stagetool::writeLooseFile(sheet, first));
+  EXPECT_TRUE(stagetool::writeLooseFile(sheet, first));
+  EXPECT_FALSE(stagetool::writeLooseFile(sheet, other));
+  std::ifstream in(sheet, std::ios::binary);
+  const std::vector<u8> kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(kept, first);
+  EXPECT_TRUE(stagetool::writeLooseFile(list, first));
+  EXPECT_TRUE(stagetool::writeLooseFile(list, other));
   std::error_code error;
   fs::remove_all(root, error);
 }
