@@ -21,7 +21,7 @@
 #include "core/unit/sUnit.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
-#include "effect/sGpuParticle.h"
+#include "effect/system/sGpuParticle.h"
 #include "effect/system/sEffectVFR.h"
 #include "resource/sResource.h"
 #include "tests/effect/UnitHeapRefused.h"
