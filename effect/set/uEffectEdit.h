@@ -273,6 +273,7 @@ public:
     kParamDrawFlagsWord = 120,  // u32
     kParamLightGroup = 170,     // u16; 0 unlit
     kParamVertexByte = 175,
+    kParamFaceAxis = 270,   // u8 axis code turned toward the camera (types 5, 10)
     kParamGlareFade = 320,  // the view fade block of type 12
   };
   // Bits of the record's drawFlags word the renderers read.
@@ -281,6 +282,7 @@ public:
     kDrawClampNegativeKey = 0x2,
     kDrawCellOrigin = 0x4,
     kDrawFixedKey = 0x20,
+    kDrawFaceCamera = 0x40,
   };
   // The view fade block: cone (f32, radians), maximum distance (f32),
   // occlusion flag (u8), occlusion radius (f32).
@@ -324,6 +326,21 @@ public:
   void drawViewBillboard(cTrans* context, ElementWork* element);
   void drawViewBillboardLerp(cTrans* context, ElementWork* element);
   void drawBillboards(cTrans* context, ElementWork* element, bool blend, bool view);
+  // The model renderers of type 5: one primitive of the element's model
+  // per particle, placed by its basis and position; with drawFlags 0x40 the
+  // face axis turns toward the camera, the position row with it.
+  void drawModel(cTrans* context, ElementWork* element);
+  void drawModelLerp(cTrans* context, ElementWork* element);
+  void drawModels(cTrans* context, ElementWork* element, bool blend);
+  // The flare renderers of type 7: every particle is a light source whose
+  // pieces sit on the screen line from its projection through the
+  // viewport's centre, faded at the screen's edge, by distance and cone,
+  // and by its intensity.
+  void drawFlare(cTrans* context, ElementWork* element);
+  void drawFlareLerp(cTrans* context, ElementWork* element);
+  void drawFlares(cTrans* context, ElementWork* element, bool blend);
+  // Flare fields of the element record.
+  enum : u32 { kParamFlareEdgeScale = 260, kParamFlareFade = 272 };
   // The point-row renderers: ribbons of types 1 and 6 (type 13 faded by its
   // view cone), quads along the points of type 3, the band of type 4; none
   // draws without a scratch slice that holds the row.

@@ -597,9 +597,10 @@ TechniqueSpec occlusion() {
 //   (4,096 a turn), with (ox, oy) = (byte 28 - 128, byte 29 - 128) x 4 x
 //   scale and the scale bytes 24-25 / 256: at scale 1 a texel is one world
 //   unit. Texture coordinates are texel positions.
-// - Kind 13, screen quads: kind 4's expansion in pixels of the viewport (up
-//   is up the screen); the interface's quads have offsets 0 (bytes 28-29 are
-//   128) and are marked by bytes 24-25 = (1, 1) as normalised 4.12 texture
+// - Kind 13, screen quads: kind 4's expansion in pixels of the viewport, y
+//   down as the cell's rows run (the flare sprites' corners lie above their
+//   pivot for a negative offset); the interface's quads have offsets 0
+//   (bytes 28-29 are 128) and are marked by bytes 24-25 = (1, 1) as normalised 4.12 texture
 //   coordinates, texel positions otherwise.
 // - Kind 2, the effects' ribbon: every vertex moves by (side word bytes
 //   24-25 - 32768) / 16 along normalise(d x (eye - p)), d = bytes 28-30 /
@@ -663,7 +664,7 @@ StageSpec primVertex(bool decal = false, bool highKind = false) {
               "  } else if (kind == 13u) {\n"
               "    vec2 o = primSpriteOffset();\n"
               "    vTexCoord = aBytes1.x == 1u && aBytes1.y == 1u ? " + fixed12 + " : " + texels + ";\n"
-              "    gl_Position = vec4(primPixels(vec3(aPosition.xy + vec2(o.x, -o.y), 0.0)), aPosition.z, 1.0);\n"
+              "    gl_Position = vec4(primPixels(vec3(aPosition.xy + o, 0.0)), aPosition.z, 1.0);\n"
               "  } else if (kind == 2u) {\n"
               "    vTexCoord = " + texels + ";\n"
               "    gl_Position = gQdViewProj * vec4(primRibbonPoint(), 1.0);\n"

@@ -14,7 +14,9 @@
 #include "effect/set/ParticleBodies.h"
 #include "effect/set/uEffectEdit.h"
 #include "effect/system/sEffect.h"
+#include "render/resource/rModel.h"
 #include "render/resource/rTexture.h"
+#include "render/trans/cTransElement.h"
 #include "core/io/ZeMemoryStream.h"
 #include "tests/effect/set/ParticlePool.h"
 #include "tests/render/prim/PrimTestSupport.h"
@@ -574,6 +576,230 @@ TEST_F(EffectSetDraw, AFullArenaDropsAndCountsTheRestAndALightlessElementDrawsNo
   EXPECT_EQ(context()->mArenaDropped, 8000u - drawn) << "the element was skipped before its writers";
   EXPECT_EQ(trans()->getUsed(), used);
   mUnit.mpElementWork = &mElement;
+}
+
+// A one-primitive model for the type 5 cases.
+struct EffectModel {
+  EffectModel() {
+    auto* vb = new cTrans::VertexBuffer;
+    vb->mSize = 4096;
+    mModel.mpVertexBuffer = vb;
+    mModel.mpIndexBuffer = new cTrans::IndexBuffer;
+    mModel.mPrimitive.resize(1);
+    mModel.mPrimitive[0].mFlags = 32;
+    mModel.mPrimitive[0].mIndexNum = 6;
+    mModel.mMaterial.resize(1);
+    mModel.mPrimitiveNum = mModel.mMaterialNum = 1;
+  }
+  rModel mModel;
+};
+
+TEST_F(EffectSetDraw, ModelsPlaceTheirPrimitiveByBasisAndPositionAndMayFaceTheEye) {
+  effecttest::ParticlePool pool{2, 512};
+  ElementWork& e = pool.element;
+  EffectModel model;
+  rEffectSetData::ResourceLinks links;
+  links.mpPrimary = &model.mModel;
+  e.mpParam = mParam.data();
+  e.mpLinks = &links;
+  e.mState = ElementWork::kStateInitial;
+  e.mType = effectset::kModel;
+  mUnit.mpElementWork = &e;
+  Particle* p = U::takeParticle(&e);
+  auto& b = *p->block<effectset::ModelBody>(effectset::kBodyAt);
+  const u32 now = p->mBuffer & 1, last = now ^ 1;
+  // The drawn copy: a quarter turn about z at (3, 4, -50); the other copy
+  // at (7, 4, -50), the identity, alpha kept at 0x80.
+  const f32 turned[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+  const f32 plain[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  std::memcpy(b.mBasis[last], turned, sizeof turned);
+  std::memcpy(b.mBasis[now], plain, sizeof plain);
+  const f32 at[2][3] = {{3, 4, -50}, {7, 4, -50}};
+  std::memcpy(p->mPos[last], at[0], 12);
+  std::memcpy(p->mPos[now], at[1], 12);
+  b.mColor[last] = 0x80FF0000u, b.mColor[now] = 0x800000FFu;
+  b.mScale[last] = 0.75f, b.mScale[now] = 1.75f;
+  b.mPrimitive = 0;
+  b.mWords.mWord[0] = 0x5400;
+
+  // What the model draw recorded last: its world matrix and colour scale.
+  auto drawn = [&] {
+    std::vector<f32> out(16 + 4);
+    const f32* w = trans()->getParam(gQdWorld).asFloats();
+    const f32* c = trans()->getParam(gQdBaseMapScale).asFloats();
+    if (w) std::copy(w, w + 16, out.begin());
+    if (c) std::copy(c, c + 4, out.begin() + 16);
+    return out;
+  };
+  // The same through the model draw itself, on a fresh frame.
+  auto direct = [&](const ZeMatrix& m, u32 colour, u32 intensity) {
+    beginFrame();
+    sPrim::Context* c = mpPrim->begin(trans(), e.mDrawGroup, &mUnit);
+    c->bindEffectMaterial(&model.mModel, 0, ZeVector4(0, 0, 0, 0), 0);
+    const f32 scroll[2] = {0, 0};
+    EXPECT_TRUE(c->drawModelPrimitive(m, 0, colour, intensity, sPrim::Param{0x5400, 0}, 0, 1.0f, scroll));
+    return drawn();
+  };
+  ZeMatrix m = ZeMatrix::identity();
+  for (u32 r = 0; r < 3; ++r) m.m[r] = ZeVector4(turned[r][0], turned[r][1], turned[r][2], 0);
+  m.m[3] = ZeVector4(3, 4, -50, 1);
+
+  struct Case {
+    const char* name;
+    bool facing, blend;
+  } cases[] = {{"plain: scale 0.75 draws as 192", false, false},
+               {"facing the eye, position row turned too", true, false},
+               {"blended halfway, alpha kept", false, true}};
+  for (const Case& c : cases) {
+    putDrawField<u32>(mParam, U::kParamDrawFlagsWord, c.facing ? U::kDrawFaceCamera : 0u);
+    mParam[U::kParamFaceAxis] = 2;
+    mUnit.mControl = c.blend ? (mUnit.mControl | U::kBlend) : (mUnit.mControl & ~U::kBlend);
+    mUnit.mTimeInterpolationRate = 0.5f;
+    beginFrame();
+    // An eye the plain draw must not read.
+    if (!c.facing) trans()->mpState->mViewI.m[3] = ZeVector4(NAN, NAN, NAN, 1);
+    mUnit.draw(trans());
+    ASSERT_EQ(draws().size(), 1u) << c.name;
+    const std::vector<f32> got = drawn();
+    ZeMatrix want = m;
+    u32 colour = 0x80FF0000u, intensity = 192;
+    if (c.facing) {
+      ZeMatrix turn;
+      const ZeVector3 v(3, 4, -50);
+      U::makeAxisRotation(2, v * (1.0f / std::sqrt(v.lengthSq())), &turn);
+      want = m * turn;
+      EXPECT_NE(want.m[3].x, 3.0f) << "the position row turns with the basis";
+    }
+    if (c.blend) {
+      for (u32 r = 0; r < 3; ++r)
+        want.m[r] = ZeVector4((turned[r][0] + plain[r][0]) / 2, (turned[r][1] + plain[r][1]) / 2,
+                              (turned[r][2] + plain[r][2]) / 2, 0);
+      want.m[3] = ZeVector4(5, 4, -50, 1);
+      colour = 0x807F007Fu, intensity = 320;
+    }
+    EXPECT_EQ(got, direct(want, colour, intensity)) << c.name;
+  }
+  // Without a model, nothing.
+  links.mpPrimary = nullptr;
+  beginFrame();
+  mUnit.draw(trans());
+  EXPECT_TRUE(draws().empty());
+  mUnit.mpElementWork = &mElement;
+}
+
+// A flare element over the fixture's animation: one particle, its pieces
+// in key table B and their colours in the point block.
+class EffectSetFlare : public EffectSetDraw {
+protected:
+  void SetUp() override {
+    EffectSetDraw::SetUp();
+    ElementWork& e = mFlarePool.element;
+    e.mpParam = mParam.data();
+    e.mpLinks = &mLinks;
+    e.mState = ElementWork::kStateInitial;
+    e.mType = effectset::kFlare;
+    e.mPointOffset = 128;
+    e.mpKeyTableB = mPieces.data();
+    mUnit.mpElementWork = &e;
+    mParam[effectset::kParamFlarePieces] = 2;
+    mpParticle = U::takeParticle(&e);
+    auto& b = *mpParticle->block<effectset::FlareBody>(effectset::kBodyAt);
+    b.mLife[0] = b.mLife[1] = 1.0f;
+    b.mWords.mWord[0] = 0x5400;
+  }
+  void TearDown() override {
+    mUnit.mpElementWork = &mElement;
+    EffectSetDraw::TearDown();
+  }
+  // The source at viewport pixel (x, y), 100 in front of the eye.
+  void placeAt(f32 x, f32 y) {
+    const ZeMatrix& proj = trans()->mpState->mProj;
+    const f32 w = 100.0f;
+    const f32 p[3] = {(x / 1280 * 2 - 1) * w / proj.m[0].x, (1 - y / 720 * 2) * w / proj.m[1].y, -w};
+    for (auto& pos : mpParticle->mPos) std::memcpy(pos, p, 12);
+  }
+  void piece(u32 j, u8 sequence, u8 flags, f32 axis, u32 colour) {
+    u8* r = mPieces.data() + 32 * j;
+    r[4] = sequence;
+    r[5] = flags;
+    std::memcpy(r + 8, &kScale, 4);
+    std::memcpy(r + 12, &axis, 4);
+    // Both copies' colours, n a copy.
+    const u32 n = mParam[effectset::kParamFlarePieces];
+    u32* colours = mpParticle->block<u32>(128);
+    colours[j] = colours[n + j] = colour;
+  }
+  static constexpr f32 kScale = 2.0f;
+  effecttest::ParticlePool mFlarePool{1, 256};
+  std::vector<u8> mPieces = std::vector<u8>(64, 0);
+  Particle* mpParticle = nullptr;
+};
+
+TEST_F(EffectSetFlare, PiecesSitOnTheLineThroughTheCentreAtTheFrontKey) {
+  placeAt(100, 200);
+  piece(0, 0, 0, 0.25f, 0xFF102030u);
+  piece(1, 1, 2 | 4, 1.0f, 0x80FFFFFFu);
+  putDrawField<u32>(mParam, U::kParamDrawFlagsWord, U::kDrawFixedKey);
+  putDrawField<u16>(mParam, U::kParamFixedDepthKey, 99);
+  mUnit.draw(trans());
+  ASSERT_EQ(context()->mItemNum, 2u);
+  struct Want {
+    f32 x, y;
+    u32 flags;
+  } want[2] = {{370, 280, 0}, {1180, 520, 0x8000 | 0x2000}};
+  for (u32 j = 0; j < 2; ++j) {
+    const sPrim::Record* r = record(j);
+    EXPECT_EQ(r->mWord0 & 31, 13u) << "a screen sprite";
+    EXPECT_EQ(r->mWord1, want[j].flags) << j;
+    EXPECT_EQ(context()->mpItem[j].mKey & 0x7FFF00, 0u) << "key 0x8000 sorts at the front";
+    const sPrim::Vertex* v = r->vertices();
+    EXPECT_NEAR(v[0].mPos[0], want[j].x, 0.05f) << j;
+    EXPECT_NEAR(v[0].mPos[1], want[j].y, 0.05f) << j;
+    EXPECT_EQ(v[0].mUV[3], 0x100) << j;
+    EXPECT_EQ(v[0].mTex1[0] | v[0].mTex1[1] << 8, 512) << "scale 2 as 8.8";
+    EXPECT_EQ(v[0].mTex2[2], 16);
+  }
+  // The cell of pattern 0 is 4 x 4 with origin (-2, 7): pivot (2, -7), so
+  // corner 0 lies (-2, 7) texels from it and corner 3 (2, 11): bytes
+  // 128 + trunc(d / 4).
+  const sPrim::Vertex* v = record(0)->vertices();
+  EXPECT_EQ(v[0].mTex2[0], 128);
+  EXPECT_EQ(v[0].mTex2[1], 129);
+  EXPECT_EQ(v[3].mTex2[0], 128);
+  EXPECT_EQ(v[3].mTex2[1], 130);
+  EXPECT_EQ(v[0].mColour[3], 0xFF);
+}
+
+TEST_F(EffectSetFlare, TheScreenEdgeAndTheIntensityFadeThePieces) {
+  mParam[effectset::kParamFlarePieces] = 1;
+  piece(0, 0, 0, 0.0f, 0xC8FFFFFFu);  // alpha 200
+  // L = (1280 + 720) / 2 / w x edge scale = 10 x 16 at w 100.
+  putDrawField<f32>(mParam, U::kParamFlareEdgeScale, 16.0f);
+  struct Case {
+    const char* name;
+    f32 x, y, intensity;
+    s32 alpha;  // -1: no sprite
+  } cases[] = {
+      {"inside", 640, 360, 1.0f, 200},
+      {"on the right edge", 1280, 360, 1.0f, 200},
+      {"40 px off the left edge", -40, 360, 1.0f, 150},
+      {"past the band", -170, 360, 1.0f, -1},
+      {"40 px off a corner", -40, 760, 1.0f, 112},
+      {"an intensity that truncates to 0", 640, 360, 0.004f, -1},
+  };
+  for (const Case& c : cases) {
+    beginFrame();
+    placeAt(c.x, c.y);
+    auto& b = *mpParticle->block<effectset::FlareBody>(effectset::kBodyAt);
+    b.mLife[0] = b.mLife[1] = c.intensity;
+    mUnit.draw(trans());
+    if (c.alpha < 0) {
+      EXPECT_EQ(context()->mItemNum, 0u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(context()->mItemNum, 1u) << c.name;
+    EXPECT_NEAR(record(0)->vertices()[0].mColour[3], c.alpha, 1) << c.name;
+  }
 }
 
 }  // namespace
