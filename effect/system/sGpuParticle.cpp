@@ -1,6 +1,7 @@
 #include "effect/system/sGpuParticle.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "core/object/ZePropertyList.h"
@@ -159,7 +160,7 @@ void sGpuParticle::endFrame() {
   for (Batch* b = mpFirstBatch; b; b = b->mpNext) {
     b->mpRecords = nullptr;
     b->mClaim.store(1, std::memory_order_relaxed);
-    for (const ViewRecord& v : b->mView) sum += v.mCount;
+    for (u32 count : b->mViewCount) sum += count;
   }
   mParticleCount = sum;
 }
@@ -185,29 +186,26 @@ sGpuParticle::Batch* sGpuParticle::createBatch(u32 n) {
 }
 
 void sGpuParticle::relay() {
+  // One walk: the dead unlinked and deleted, every other laid out.
+  Record* const mapped = mMapped ? static_cast<Record*>(mRing.mpMapped) : nullptr;
+  u32 offset = 0;
   for (Batch* b = mpFirstBatch; b;) {
     Batch* next = b->mpNext;
+    if (next) __builtin_prefetch(next);
     if (b->mFlags & kDeadFlag) {
       (b->mpPrev ? b->mpPrev->mpNext : mpFirstBatch) = b->mpNext;
       (b->mpNext ? b->mpNext->mpPrev : mpLastBatch) = b->mpPrev;
       mBatchParticleUse -= std::min(mBatchParticleUse, b->mCapacity);
       delete b;
+    } else {
+      std::memset(b->mViewCount, 0, sizeof b->mViewCount);
+      const bool fits = mapped && u64(offset) + b->mCapacity < mBatchParticleNum;
+      b->mOffset = fits ? offset : 0;
+      b->mpRecords = fits ? mapped + offset : nullptr;
+      b->mClaim.store(fits ? 0 : 1, std::memory_order_relaxed);
+      if (fits) offset += b->mCapacity;
     }
     b = next;
-  }
-  u32 offset = 0;
-  for (Batch* b = mpFirstBatch; b; b = b->mpNext) {
-    for (ViewRecord& v : b->mView) v.mCount = 0;
-    if (mMapped && u64(offset) + b->mCapacity < mBatchParticleNum) {
-      b->mOffset = offset;
-      b->mpRecords = static_cast<Record*>(mRing.mpMapped) + offset;
-      b->mClaim.store(0, std::memory_order_relaxed);
-      offset += b->mCapacity;
-    } else {
-      b->mOffset = 0;
-      b->mpRecords = nullptr;
-      b->mClaim.store(1, std::memory_order_relaxed);
-    }
   }
 }
 
@@ -247,8 +245,8 @@ void sGpuParticle::setBlendState(cTrans* context, u32 drawWord) {
 
 u32 sGpuParticle::drawBatch(ViewRecord* view, u32 count, const u32 drawWords[2], s32 key) {
   if (!view || !view->mpBatch || !view->mpContext || count == 0 || key < 0) return count;
-  view->mCount += count;
   Batch* batch = view->mpBatch;
+  batch->mViewCount[u32(view - batch->mView) % kViewNum] += count;
   // A batch without its run this frame counts, but nothing reads its records.
   if (!batch->mpRecords) return count;
   const u32 drawn = std::min(count, batch->mCapacity);

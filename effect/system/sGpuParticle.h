@@ -27,7 +27,6 @@ struct GpuParticleView {
   u32 mCellNum = 0;
   cTrans* mpContext = nullptr;
   u32 mPass = 0;
-  u32 mCount = 0;  // particles drawn this frame
 };
 // One particle as the point draw reads it.
 struct GpuParticleRecord {
@@ -44,19 +43,20 @@ struct GpuParticleRecord {
 static_assert(sizeof(GpuParticleRecord) == 32);
 
 struct GpuParticleBatch {
+  // What the frame's re-lay touches comes first, in two cache lines.
   GpuParticleBatch* mpNext = nullptr;
   GpuParticleBatch* mpPrev = nullptr;
   GpuParticleRecord* mpRecords = nullptr;  // this frame's run, or null
   u32 mOffset = 0;              // in particles from the buffer's start
   u32 mCapacity = 0;
   u32 mFlags = 0;  // 1: dead (set by the owner); deleted at the next re-lay
-  GpuParticleView mView[8];
   // 0 when the batch has its run this frame, 1 when not; a renderer
   // writes the records only when its increment raised it from 0 to 1.
   std::atomic<u32> mClaim{1};
+  u32 mViewCount[8] = {};  // particles drawn this frame, by view record
+  GpuParticleView mView[8];
   bool claimWrite() { return mClaim.fetch_add(1, std::memory_order_acq_rel) == 0 && mpRecords; }
 };
-
 
 class sGpuParticle : public cSystem {
   ZE_DTI_DECLARE(sGpuParticle)
@@ -94,6 +94,10 @@ public:
   bool setCapacity(u32 n);
   void beginFrame();
   void endFrame();
+  // The re-lay beginFrame runs after mapping: the dead batches deleted,
+  // every other given its run of the mapped buffer in creation order while
+  // one fits (claim word 0), else none (claim word 1); counts cleared.
+  void relay();
   // A batch of n particles, or null when inactive or the buffer would fill.
   Batch* createBatch(u32 n);
   ViewRecord* getViewRecord(cTrans* context, Batch* batch, u32 drawGroup);
@@ -132,7 +136,6 @@ private:
   void releaseRing();
   bool makeRing(u32 n);
   bool mapFirst();
-  void relay();
   void drawEmulated(const ViewRecord& view, u32 count, const u32 drawWords[2], s32 key);
   void drawGpu(const ViewRecord& view, u32 count, const u32 drawWords[2], s32 key);
   void setVector(cTrans* c, u32 name, f32 x, f32 y, f32 z, f32 w);

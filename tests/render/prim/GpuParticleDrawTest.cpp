@@ -107,7 +107,7 @@ TEST_F(GpuParticleDraw, ReLayGivesRunsInCreationOrderAndDropsTheDead) {
     }
   };
   check("shrunk", {{b[0], {0, true, 0}}, {b[1], {1000, true, 0}}, {b[2], {0, false, 1}}});
-  b[0]->mView[3].mCount = 7;
+  b[0]->mViewCount[3] = 7;
   g.endFrame();
   EXPECT_EQ(g.mParticleCount, 7u);
   b[0]->mFlags = 1;
@@ -115,7 +115,7 @@ TEST_F(GpuParticleDraw, ReLayGivesRunsInCreationOrderAndDropsTheDead) {
   check("first dead", {{b[1], {0, true, 0}}, {b[2], {2000, true, 0}}});
   EXPECT_EQ(g.getFirstBatch(), b[1]);
   EXPECT_EQ(g.mBatchParticleUse, 3500u);
-  EXPECT_EQ(b[1]->mView[3].mCount, 0u) << "counts cleared";
+  EXPECT_EQ(b[1]->mViewCount[3], 0u) << "counts cleared";
   g.endFrame();
   EXPECT_EQ(mpControl->totalCounters().get(gpu::NullCount::kMaps) - mapsBefore, 3u)
       << "one map a frame and one for the new ring";
@@ -192,7 +192,7 @@ TEST_F(GpuParticleDraw, KeysPassesAndBlendWords) {
     ASSERT_EQ(pointDraws().size(), draws + (c.draws ? 1u : 0u)) << c.name;
     if (c.draws) counted += c.count;
     if (c.blend == 0x02A20625 && !c.reduction) ++refused;
-    EXPECT_EQ(v->mCount, counted) << c.name;
+    EXPECT_EQ(b->mViewCount[0], counted) << c.name;
     if (!c.draws) continue;
     const cTransDraw* d = pointDraws().back();
     EXPECT_EQ((lastKey() >> 8) & 0xFFF, c.depthBits) << c.name;
@@ -269,7 +269,7 @@ TEST_F(GpuParticleDraw, ABatchWithoutItsRunCountsButDrawsNothing) {
   g.mPrimEmulation = true;
   g.drawBatch(view(b), 5, words, 0);
   EXPECT_EQ(mpPrim->getContext(0)->mItemNum, 0u) << "no records walked";
-  EXPECT_EQ(b->mView[0].mCount, 5005u);
+  EXPECT_EQ(b->mViewCount[0], 5005u);
 }
 
 TEST_F(GpuParticleDraw, TheEmulatedPathWritesOneSpritePerRecord) {
