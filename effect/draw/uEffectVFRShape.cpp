@@ -199,10 +199,16 @@ ZeVector3 transformPoint(const ZeMatrix& m, const ZeVector3& p) {
 u32 stepColour(const ShapeBlock& block, const PointKey& key, u32 i) {
   const u32 kind = block.gradient();
   if (kind == 0) return key.mColourA;
-  const f32 w = uEffectVFR::calcGradientWeight(i, block.mStepCount, block.easing(), kind, block.mKnee);
+  return gradientColour(key.mColourA, key.mColourB,
+                        uEffectVFR::calcGradientWeight(i, block.mStepCount, block.easing(), kind, block.mKnee));
+}
+
+u32 gradientColour(u32 colourA, u32 colourB, f32 w) {
+  // Rows drawn past the band's ends keep its end colours.
+  w = std::clamp(w, 0.0f, 1.0f);
   u32 out = 0;
   for (u32 shift = 0; shift < 32; shift += 8) {
-    const f32 a = f32((key.mColourA >> shift) & 0xFF), b = f32((key.mColourB >> shift) & 0xFF);
+    const f32 a = f32((colourA >> shift) & 0xFF), b = f32((colourB >> shift) & 0xFF);
     out |= (u32(truncInt(w * b + (1.0f - w) * a)) & 0xFF) << shift;
   }
   return out;

@@ -109,6 +109,8 @@ ZeVector3 axisPoint(u32 axis, f32 s, f32 c, f32 h);
 ZeVector3 transformPoint(const ZeMatrix& m, const ZeVector3& p);
 // The gradient colour of step i (colour A with gradient kind 0).
 u32 stepColour(const ShapeBlock& block, const PointKey& key, u32 i);
+// Each byte trunc(a x (1 - w) + b x w).
+u32 gradientColour(u32 a, u32 b, f32 w);
 // The view-angle fade of a point with normal n seen from the eye.
 f32 viewAngleFade(const ShapeBlock& block, const ZeVector3& normal, const ZeVector3& point, const ZeVector3& eye);
 // The soft border of one cell (v0 A j, v1 A j+1, v2 B j, v3 B j+1): the

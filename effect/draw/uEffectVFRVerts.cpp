@@ -50,7 +50,7 @@ using effectdraw::putColour;
 using effectdraw::putWord;
 using effectdraw::truncInt;
 
-constexpr u32 kKindChain = 1, kKindRibbon = 2, kKindSprite = 4;
+constexpr u32 kKindChain = 1, kKindRibbon = 2, kKindSprite = 4, kKindScreenSprite = 13;
 constexpr u32 kMirrorU = 0x2000, kMirrorV = 0x4000, kTurn = 0x8000;
 constexpr s32 kCornerCentre = 128;
 
@@ -78,10 +78,10 @@ void putPosition(sPrim::Vertex& v, const f32* p) {
 // The sprite's four vertices; `corners` are the x, y bytes of v0-v3.
 void writeSprite(sPrim::Context* batch, const s16 rect[4], const ZeVector3& position, u8 pattern, u32 colour,
                  s32 firstValue256, f32 scale, f32 fourth, const u32 drawState[2], s32 angle, s16 vertexWord,
-                 s32 key, const u8 corners[4][2]) {
+                 s32 key, const u8 corners[4][2], u32 kind = kKindSprite) {
   if (!rect) return;
   const f32 p[3] = {position.x, position.y, position.z};
-  sPrim::Record* r = effectdraw::recordCommand(batch, drawState, kKindSprite, batch ? batch->mTextureSetNo : 0, 1, 4,
+  sPrim::Record* r = effectdraw::recordCommand(batch, drawState, kind, batch ? batch->mTextureSetNo : 0, 1, 4,
                                                key, p);
   if (!r) return;
   const u32 flags = drawState ? drawState[1] : 0u;
@@ -215,6 +215,23 @@ void uEffectVFR::writeVertsType0Alt(sPrim::Context* batch, const ZeVector3& posi
   const u8 corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
   writeSprite(batch, rect, position, pattern, colour, firstValue256, scale, fourth, drawState, angle, vertexWord, key,
               corners);
+}
+
+void uEffectVFR::writeVertsType7(sPrim::Context* batch, f32 x, f32 y, const s32 pivot[2], u8 vertexByte,
+                                 const u16 cell[4], u32 colour, f32 size, const u32 drawState[2], u16 rotation,
+                                 s32 key, u16 value) {
+  if (!cell || !pivot) return;
+  // The screen sprite's front key: 0x8000 asks for no depth here.
+  if (key == 0x8000) key = 0;
+  const s16 rect[4] = {s16(cell[0]), s16(cell[1]), s16(cell[2]), s16(cell[3])};
+  // Corner offsets from the pivot, a quarter texel a unit, y down as the
+  // cell's rows run; in 64-bit arithmetic: the pivot comes from the file.
+  const s64 px = pivot[0], py = pivot[1], w = cell[2], h = cell[3];
+  const u8 left = u8(kCornerCentre + (-px) / 4), right = u8(kCornerCentre + (w - px) / 4);
+  const u8 top = u8(kCornerCentre + (-py) / 4), bottom = u8(kCornerCentre + (h - py) / 4);
+  const u8 corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+  writeSprite(batch, rect, ZeVector3(x, y, 0.0f), vertexByte, colour, value, size, 1.0f, drawState, rotation, 0, key,
+              corners, kKindScreenSprite);
 }
 
 void uEffectVFR::writeVertsType1(sPrim::Context* batch, const QuadParam* points, u32 n, u8 pattern,

@@ -1827,6 +1827,13 @@ public:
   static void writeVertsType0Alt(sPrim::Context* batch, const ZeVector3& position, const s32 anchor[2], u8 pattern,
                                  const s16 rectangle[4], u32 colour, s32 firstValue256, f32 scale, f32 fourth,
                                  const u32 drawState[2], s32 angle, s16 vertexWord, s32 depthKey);
+  // The screen sprite (kind 13): four vertices at viewport pixel (x, y),
+  // the corners a quarter texel a unit from the pivot (texels from the
+  // cell's top left), the size (x 256), the rotation (4,096 a turn), the
+  // value word and the vertex byte. Key 0x8000 is the front (0).
+  static void writeVertsType7(sPrim::Context* batch, f32 x, f32 y, const s32 pivot[2], u8 vertexByte,
+                              const u16 cell[4], u32 colour, f32 size, const u32 drawState[2], u16 rotation,
+                              s32 depthKey, u16 value);
   // The ribbon (kind 2): two vertices a point (at least 2), minus side then
   // plus side, each with its side word (width x 16 about 32768) and the
   // direction along the ribbon there as three biased bytes; the rectangle

@@ -13,7 +13,7 @@
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectStrip.h"
-#include "effect/sGpuParticle.h"
+#include "effect/system/sGpuParticle.h"
 #include "effect/system/sEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
 

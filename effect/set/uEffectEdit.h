@@ -27,6 +27,7 @@ struct QuadParam;
 namespace effectset {
 struct PatternRecord;
 }
+struct GpuParticleView;
 
 class uEffectEdit : public cUnit {
   ZE_DTI_DECLARE(uEffectEdit)
@@ -273,6 +274,7 @@ public:
     kParamDrawFlagsWord = 120,  // u32
     kParamLightGroup = 170,     // u16; 0 unlit
     kParamVertexByte = 175,
+    kParamFaceAxis = 270,   // u8 axis code turned toward the camera (types 5, 10)
     kParamGlareFade = 320,  // the view fade block of type 12
   };
   // Bits of the record's drawFlags word the renderers read.
@@ -281,6 +283,7 @@ public:
     kDrawClampNegativeKey = 0x2,
     kDrawCellOrigin = 0x4,
     kDrawFixedKey = 0x20,
+    kDrawFaceCamera = 0x40,
   };
   // The view fade block: cone (f32, radians), maximum distance (f32),
   // occlusion flag (u8), occlusion radius (f32).
@@ -324,6 +327,22 @@ public:
   void drawViewBillboard(cTrans* context, ElementWork* element);
   void drawViewBillboardLerp(cTrans* context, ElementWork* element);
   void drawBillboards(cTrans* context, ElementWork* element, bool blend, bool view);
+  // The model renderers of type 5: one primitive of the element's model
+  // per particle, placed by its basis and position; with drawFlags 0x40 the
+  // face axis turns toward the camera, the position row with it.
+  void drawModel(cTrans* context, ElementWork* element);
+  void drawModelLerp(cTrans* context, ElementWork* element);
+  void drawModels(cTrans* context, ElementWork* element, bool blend);
+  // The flare renderers of type 7: every particle is a light source whose
+  // pieces sit on the screen line from its projection through the
+  // viewport's centre, faded at the screen's edge, by distance and cone,
+  // and by its intensity.
+  void drawFlare(cTrans* context, ElementWork* element);
+  void drawFlareLerp(cTrans* context, ElementWork* element);
+  void drawFlares(cTrans* context, ElementWork* element, bool blend);
+  // Flare fields of the element record.
+  enum : u32 { kParamFlareEdgeScale = 260, kParamFlareFade = 272 };
+
   // The point-row renderers: ribbons of types 1 and 6 (type 13 faded by its
   // view cone), quads along the points of type 3, the band of type 4; none
   // draws without a scratch slice that holds the row.
@@ -440,6 +459,69 @@ public:
   static void blendRingMatrix(ZeMatrix* out, const RingState& s, u8 buffer, f32 fraction);
   static void copyRingState(RingDraw* out, const RingState& s, u8 buffer);
   static void blendRingState(RingDraw* out, const RingState& s, u8 buffer, f32 fraction);
+
+  // --- rings of type 10 (uEffectEditRing.cpp)
+  // Ring fields of the element record.
+  enum : u32 {
+    kParamRingUvScaleU = 352, kParamRingUvScaleV = 356, kParamRingForm = 364, kParamRingPlane = 365,
+    kParamRingGradientKind = 376, kParamRingGradientShape = 377, kParamRingGradientSplit = 378,
+    kParamRingSegments = 384, kParamRingSegmentsPerCell = 386, kParamRingRows = 392, kParamRingRowsPerCell = 394,
+    kParamRingFirstRow = 396, kParamRingLastRow = 398,
+  };
+  enum RingForm : u8 { kRingBand, kRingBandTextured, kRingSphere, kRingSphereTextured };
+  // The builders: per particle its matrix (turned toward the eye with
+  // drawFlags 0x40, the position row too), its ring draw values and, for
+  // the textured forms, its pattern cell, handed to the form's generator.
+  void buildRing(cTrans* context, ElementWork* element, u8* scratch);
+  void buildRingLerp(cTrans* context, ElementWork* element, u8* scratch);
+  void buildRingTextured(cTrans* context, ElementWork* element, u8* scratch);
+  void buildRingTexturedLerp(cTrans* context, ElementWork* element, u8* scratch);
+  void buildSphere(cTrans* context, ElementWork* element, u8* scratch);
+  void buildSphereLerp(cTrans* context, ElementWork* element, u8* scratch);
+  void buildSphereTextured(cTrans* context, ElementWork* element, u8* scratch);
+  void buildSphereTexturedLerp(cTrans* context, ElementWork* element, u8* scratch);
+  void buildRings(cTrans* context, ElementWork* element, u8* scratch, u32 form, bool blend);
+  // What a generator takes besides the element record: the particle
+  // matrix, the batch, the scratch slice and its bytes, the element key,
+  // the particle's draw words, its ring draw values and, textured, its
+  // cell (left, top, width, height in texels) and pattern flags.
+  struct RingJob {
+    const u8* mpParam = nullptr;
+    ZeMatrix mMatrix;
+    sPrim::Context* mpBatch = nullptr;
+    u8* mpScratch = nullptr;
+    u32 mScratchBytes = 0;
+    s32 mKey = 0;
+    const u32* mpWords = nullptr;
+    RingDraw mDraw;
+    const s16* mpCell = nullptr;
+    u8 mPatternFlags = 0;
+  };
+  static void emitRingBand(const RingJob& job);
+  static void emitRingBandTextured(const RingJob& job);
+  static void emitSphere(const RingJob& job);
+  static void emitSphereTextured(const RingJob& job);
+  // The sine-table index of circle point j of segments s0 onward of an
+  // n-segment circle (segment 0 starts half a turn from index 0), and of
+  // row edge e of an r-row ellipsoid.
+  static u32 ringAngleIndex(u32 s0, u32 j, u32 n);
+  static u32 ringLatitudeIndex(u32 e, u32 r);
+  // The ring renderers: the builder of the element's ringForm (plain or
+  // blending); other forms, or no scratch slice, draw nothing.
+  void drawRing(cTrans* context, ElementWork* element, u8* scratch);
+  void drawRingLerp(cTrans* context, ElementWork* element, u8* scratch);
+  // --- GPU particles of type 9 (uEffectEditGpu.cpp)
+  enum : u32 { kParamGpuPatternList = 288 };
+  // One draw context a frame writes the particles as point records into
+  // the element's batch; every context that draws it records the batch's
+  // point draw of the same count.
+  void drawGpuParticles(cTrans* context, ElementWork* element);
+  void drawGpuParticlesLerp(cTrans* context, ElementWork* element);
+  void drawGpuParticleBatch(cTrans* context, ElementWork* element, bool blend);
+  // 0x7FFF in draw group 7, the fixed key with drawFlags 0x20, else the
+  // origin's view depth x depth scale cut toward zero, at most 32766,
+  // negative kept unless drawFlags 0x2 makes it 0.
+  static s32 calcGpuDepthKey(const GpuParticleView& view, const ElementWork& element);
   // A pattern cell (u, v, width, height in texels) onto a quad's four
   // corners: flag 4 swaps the u ends, 8 the v ends, 2 turns the cell (and
   // answers 1).

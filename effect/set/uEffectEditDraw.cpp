@@ -71,6 +71,10 @@ void uEffectEdit::drawElement(cTrans* context, ElementWork* e, u8* scratch, bool
     case effectset::kDirectedPolygon: blend ? drawViewQuadLerp(context, e) : drawViewQuad(context, e); break;
     case effectset::kPointQuads: blend ? drawStripLerp(context, e, scratch) : drawStrip(context, e, scratch); break;
     case effectset::kPointBand: blend ? drawLineLerp(context, e, scratch) : drawLine(context, e, scratch); break;
+    case effectset::kModel: blend ? drawModelLerp(context, e) : drawModel(context, e); break;
+    case effectset::kFlare: blend ? drawFlareLerp(context, e) : drawFlare(context, e); break;
+    case effectset::kGpuParticle: blend ? drawGpuParticlesLerp(context, e) : drawGpuParticles(context, e); break;
+    case effectset::kRing: blend ? drawRingLerp(context, e, scratch) : drawRing(context, e, scratch); break;
     // Values, radial-blur slots and light units act before the draw; the
     // other types have renderers of their own.
     default: break;

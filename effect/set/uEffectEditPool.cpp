@@ -9,7 +9,7 @@
 #include "effect/particle/uEffectVFR.h"
 #include "effect/resource/rEffectAnimation.h"
 #include "effect/resource/rEffectStrip.h"
-#include "effect/sGpuParticle.h"
+#include "effect/system/sGpuParticle.h"
 #include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
 

@@ -13,11 +13,10 @@
 
 using effectset::ElementWork;
 using effectset::field;
-using effectset::roundUp16;
 
 namespace {
 
-constexpr u64 kElementRecord = roundUp16(sizeof(ElementWork));
+constexpr u64 kElementRecord = effectset::roundUp16(sizeof(ElementWork));
 
 // The seed of an element: the first of the given seeds that is not
 // negative, else 12 bits of the engine's generator.
@@ -58,14 +57,14 @@ static_assert(sizeof(effectset::Particle) <= uEffectEdit::kMotionHead, "the moti
 
 u32 uEffectEdit::motionElementSize(u32 kind, bool keys) {
   if (kind >= effectset::kRelationUnset) return 0;
-  return u32(roundUp16(kElementRecord + kMotionHead + effectset::kMoveBlockSize[keys][kind]));
+  return u32(effectset::roundUp16(kElementRecord + kMotionHead + effectset::kMoveBlockSize[keys][kind]));
 }
 
 bool uEffectEdit::allocElementBlock(u32 n, const u32* capacities, const u32* recordSizes, u32 motionSize) {
   u64 total = kElementRecord * n;
-  for (u32 i = 0; i < n; ++i) total += roundUp16(u64(capacities[i]) * recordSizes[i]);
+  for (u32 i = 0; i < n; ++i) total += effectset::roundUp16(u64(capacities[i]) * recordSizes[i]);
   const u64 motionAt = total;
-  total += roundUp16(motionSize);
+  total += effectset::roundUp16(motionSize);
   // A block past 32 bits is refused before the heap is asked; the heap
   // refuses what it cannot hold.
   void* block = total > 0xFFFFFFF0u ? nullptr : allocWork(u32(total));
@@ -83,7 +82,7 @@ bool uEffectEdit::allocElementBlock(u32 n, const u32* capacities, const u32* rec
   for (u32 i = 0; i < n; ++i) {
     ElementWork* e = new (bytes + kElementRecord * i) ElementWork();
     initElementWork(e, pool, recordSizes[i], capacities[i]);
-    pool += roundUp16(u64(capacities[i]) * recordSizes[i]);
+    pool += effectset::roundUp16(u64(capacities[i]) * recordSizes[i]);
   }
   if (motionSize) {
     // An empty pool: its one particle lives right after its record.

@@ -751,10 +751,10 @@ public:
     *height = mpShared->mPresentedHeight;
     return true;
   }
-  bool blockOffsets(VertexShader* vs, PixelShader* ps, const char* block,
-                    std::vector<std::pair<std::string, u32>>* out) override {
+  bool blockOffsets(VertexShader* vs, PixelShader* ps, const char* block, std::vector<std::pair<std::string, u32>>* out,
+                    GeometryShader* gs) override {
     bool ok = false;
-    mRing.call([&] { ok = mpR->blockOffsets(shaderOf(vs), shaderOf(ps), block, out); });
+    mRing.call([&] { ok = mpR->blockOffsets(shaderOf(vs), shaderOf(ps), block, out, gs ? shaderOf(gs) : nullptr); });
     return ok;
   }
   void postForTest(void (*fn)(void*), void* user) override { mRing.post([fn, user] { fn(user); }); }

@@ -75,10 +75,11 @@ public:
   // RGBA8 (with mCapturePresent); false when that frame skipped draws
   // (setRasterising).
   virtual bool readPresented(std::vector<u8>* rgba, u32* width, u32* height) = 0;
-  // Uniform block `block` of the program linked from these shaders: its
-  // members' std140 offsets as the driver reports them, in name order.
+  // Uniform block `block` of the program linked from these shaders (and the
+  // geometry stage, when given): its members' std140 offsets as the driver
+  // reports them, in name order.
   virtual bool blockOffsets(VertexShader* vs, PixelShader* ps, const char* block,
-                            std::vector<std::pair<std::string, u32>>* out) = 0;
+                            std::vector<std::pair<std::string, u32>>* out, GeometryShader* gs = nullptr) = 0;
   // The calls made from now on, in the null backend's names: a test holds one
   // backend's log against the other's.
   virtual void setCallLog(bool on) = 0;

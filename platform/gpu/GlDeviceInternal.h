@@ -482,7 +482,8 @@ public:
   Result queryData(QueryRec* q, void* data, u32 size);
   Result present(TextureRec* backBuffer, u32 interval, bool capture, std::vector<u8>* captured);
   void paceSwap(void* window, u32 interval);
-  bool blockOffsets(ShaderRec* vs, ShaderRec* ps, const char* block, std::vector<std::pair<std::string, u32>>* out);
+  bool blockOffsets(ShaderRec* vs, ShaderRec* ps, const char* block, std::vector<std::pair<std::string, u32>>* out,
+                    ShaderRec* gs = nullptr);
   bool readBuffer(BufferRec* buffer, std::vector<u8>* out);
   void flush();
 

@@ -684,9 +684,9 @@ bool Renderer::linkProgram(Program& p) {
 }
 
 bool Renderer::blockOffsets(ShaderRec* vs, ShaderRec* ps, const char* block,
-                            std::vector<std::pair<std::string, u32>>* out) {
+                            std::vector<std::pair<std::string, u32>>* out, ShaderRec* gs) {
   ShaderRec* saved[kStageCount] = {mpShaders[0], mpShaders[1], mpShaders[2]};
-  mpShaders[0] = vs, mpShaders[1] = ps, mpShaders[2] = nullptr;
+  mpShaders[0] = vs, mpShaders[1] = ps, mpShaders[2] = gs;
   Program* p = programFor();
   std::copy(saved, saved + kStageCount, mpShaders);
   mProgramDirty = true;

@@ -203,6 +203,8 @@ public:
   void toVirtualScreen(s32 out[2], const s32 in[2]) const;
   void rectToVirtualScreen(s32 out[4], const s32 in[4]) const;
   void setDepthBlendRange(f32 nearStart, f32 nearEnd, f32 farStart, f32 farEnd);
+  // "DepthBlend": the near start, 1 / the near range, the far start, 1 / the far range.
+  void getDepthBlend(f32 out[4]) const;
 
   // ---- Frame (sPrimFlush.cpp).
   void beginFrame();

@@ -39,14 +39,6 @@ bool primIsQuad(u32 type) { return type == sPrim::kTypeQuad || type == sPrim::kT
 
 u32 primFrameNow() { return sRender::get() ? sRender::get()->getFrame() : 0; }
 
-void primSelectTechnique(cTrans* t, u32 technique, u32 variation) {
-  const u32 selection = (variation << cTrans::kSelectVariationShift) & cTrans::kSelectVariationMask;
-  const u32 fields = cTrans::kSelectPassMask | cTrans::kSelectVariationMask;
-  if (t->mTechnique == technique && (t->mSelect & fields) == selection) return;
-  t->mTechnique = technique;
-  t->mSelect = (t->mSelect & ~fields) | selection | cTrans::kShaderStale;
-}
-
 void primSetFloat(cTrans* t, u32 id, f32 v) { t->setParam(id, cTrans::Param::ofF32(v)); }
 void primSetBool(cTrans* t, u32 id, bool v) { t->setParam(id, cTrans::Param::ofU32(v ? 1 : 0)); }
 void primSetVector(cTrans* t, u32 id, f32 x, f32 y, f32 z, f32 w) {
@@ -300,9 +292,9 @@ void sPrim::runBatchJob(cTrans* d, Job* job) {
   const f32 fogStart = fog ? fog[0] : 0.0f;
   b.mFogThreshold = fogStart > 0.0f ? u32(s.mPersScale * fogStart) : 0;
 
-  const f32 nearRange = mNearEnd - mNearStart, farRange = mFarEnd - mFarStart;
-  primSetVector(d, mParamId[kDepthBlend], mNearStart, nearRange > 0 ? 1.0f / nearRange : 0.0f, mFarStart,
-                farRange > 0 ? 1.0f / farRange : 0.0f);
+  f32 depthBlend[4];
+  getDepthBlend(depthBlend);
+  primSetVector(d, mParamId[kDepthBlend], depthBlend[0], depthBlend[1], depthBlend[2], depthBlend[3]);
   primSetFloat(d, mParamId[kVolumeDepth], mVolumeScale);
   primSetVector(d, mParamId[kParallaxFactor], mParallaxScale, f32(mParallaxMinLoop), f32(mParallaxMaxLoop), 0.0f);
   const f32 fadeRange = mParallaxFadeEnd - mParallaxFadeStart;
@@ -326,7 +318,7 @@ void sPrim::runBatchJob(cTrans* d, Job* job) {
   primSetVector(d, mParamId[kPrimUVClamp], 0, 0, 1, 1);
   b.mEncode = d->getParam(gQdLHDREncodeFactor);
   b.mDecode = d->getParam(gQdLHDRDecodeFactor);
-  primSelectTechnique(d, mTechnique, 0);
+  d->selectVariationIfChanged(mTechnique, 0);
   s.mStream.mpVertexDecl = mpVertexDecl;
   if (mpVertexDecl) mpVertexDecl->stamp(primFrameNow());
   d->mSelect |= cTrans::kStreamStale | cTrans::kDynamicStreamStale;
@@ -565,7 +557,15 @@ void sPrim::selectVariation(cTrans* d, u32 w0, u32 f) {
     fog = ((w0 >> 5) & 7) == 0 && ((w0 >> 12) & 15) == 5 ? 1 : 2;
   const u32 variation = ((w0 >> 3) & 1) + 2 * baseKind + 6 * normal + 12 * mask + 24 * ((f & kFlagNoDigit4) ? 0 : 1) +
                         48 * shaderMode(f) + 480 * fog + 1440 * ((f & kFlagDigit7) ? 1 : 0);
-  primSelectTechnique(d, mTechnique, variation);
+  d->selectVariationIfChanged(mTechnique, variation);
+}
+
+void sPrim::getDepthBlend(f32 out[4]) const {
+  const f32 nearRange = mNearEnd - mNearStart, farRange = mFarEnd - mFarStart;
+  out[0] = mNearStart;
+  out[1] = nearRange > 0 ? 1.0f / nearRange : 0.0f;
+  out[2] = mFarStart;
+  out[3] = farRange > 0 ? 1.0f / farRange : 0.0f;
 }
 
 u32 sPrim::blendWord(u32 w0) {

@@ -69,14 +69,6 @@ void primModelFloat(cTrans* t, u32 id, f32 v) { t->setParam(id, cTrans::Param::o
 
 u32 primModelFrame() { return sRender::get() ? sRender::get()->getFrame() : 0; }
 
-// The draw context's technique selection (pass 0).
-void primModelTechnique(cTrans* t, u32 technique, u32 variation) {
-  const u32 selection = (variation << cTrans::kSelectVariationShift) & cTrans::kSelectVariationMask;
-  const u32 fields = cTrans::kSelectPassMask | cTrans::kSelectVariationMask;
-  if (t->mTechnique == technique && (t->mSelect & fields) == selection) return;
-  t->mTechnique = technique;
-  t->mSelect = (t->mSelect & ~fields) | selection | cTrans::kShaderStale;
-}
 
 }  // namespace
 
@@ -157,7 +149,7 @@ bool sPrim::Context::drawModelPrimitive(const ZeMatrix& world, u32 primitive, u3
       variation = (w & 15) + 8 * (((w >> 6) & 15) + 9 * (((w >> 10) & 15) + 4 * (((w >> 14) & 15) +
                                                                                    5 * (((w >> 18) & 15) + 32))));
     }
-    primModelTechnique(t, m.mTechnique, variation);
+    t->selectVariationIfChanged(m.mTechnique, variation);
     sShader* shader = sShader::get();
     cTrans::VertexDecl* decl = shader ? shader->getSysVertexDecl(0) : nullptr;
     if (decl) decl->stamp(primModelFrame());

@@ -244,6 +244,15 @@ public:
     mSelect |= kShaderStale;
   }
   bool setVectorIfChanged(u32 id, const f32 v[4]);
+  // Technique and variation of the next draws (pass 0); the shader record
+  // goes stale only when they change.
+  void selectVariationIfChanged(u32 technique, u32 variation) {
+    const u32 selection = (variation << kSelectVariationShift) & kSelectVariationMask;
+    const u32 fields = kSelectPassMask | kSelectVariationMask;
+    if (mTechnique == technique && (mSelect & fields) == selection) return;
+    mTechnique = technique;
+    mSelect = (mSelect & ~fields) | selection | kShaderStale;
+  }
   void setMatrixTransposed(u32 id, const ZeMatrix& m);  // the 64-byte transposed copy
   void setMatrix(u32 id, const ZeMatrix& m);            // the 64 bytes as stored, row by row
   // Copies `count` float4 registers into the arena below their ArrayValue

@@ -45,6 +45,7 @@ TEST(GlslLoopCheck, EveryWrittenProgramHasBoundedLoops) {
   for (const systemShaders::Program& p : systemShaders::programs()) {
     EXPECT_EQ(glslLoops::unboundedLoop(p.vertex), "") << p.name << ".vert";
     EXPECT_EQ(glslLoops::unboundedLoop(p.pixel), "") << p.name << ".frag";
+    EXPECT_EQ(glslLoops::unboundedLoop(p.geometry), "") << p.name << ".geom";
     ++programs;
   }
   EXPECT_GT(programs, 0u);

@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
-  EXPECT_EQ(mPackage.mTechniqueNum, 42u);
+  EXPECT_EQ(mPackage.mTechniqueNum, 43u);
   // Technique and the highest pass and variation the render core selects
   // (the viewport layout takes the reduction's and the tone map's sub-index as its pass, the
   // model depth pre-pass four passes by material and clip plane).
@@ -82,6 +82,8 @@ TEST_F(SystemShaderPackage, InstallsEveryTechniqueWithTheBuiltinTypes) {
               // The 2D effects' opaque copy and their height map's mode-2
               // normal map.
               {"tQdScreenCopy", 0, 22}, {"tQdTextureConvertHeightMapToNormalMap", 0, 1},
+              // The GPU particle batches' textured point draw with flag bit 18.
+              {"tQdPrimGpuParticleBatch", 0, 3},
               // The tone-map control's measurement, the tone map's final
               // passes and the bloom's eight-weight kernel.
               {"tQdAvgLogCopy", 0, 3}, {"tQdFilterToneMap", 0, 97}, {"tQdFilterToneMapSub", 0, 3},

@@ -687,6 +687,32 @@ SetData fallingLeaves() {
   return s;
 }
 
+SetData ashFall() {
+  SetData s;
+  stageSet(&s, 9, 3, kAshFlakes, 0xA5F1A4E5u, 1);  // GPU particles, Damped
+  s.patternPath = "effect\\efa\\s100\\ash";
+  s.textureGroups.push_back({"effect\\tex\\s100\\ash_BM", "", ""});
+  const SD::Layout l = stageLayout(s);
+  BlockPatch b{s};
+  b.pair(128, 10, 0);  // ten flakes a step
+  b.u8At(40, 0);       // a box over the yard, 500-600 above the paving
+  b.spread(16, 0.0f, 700.0f), b.spread(24, 550.0f, 50.0f), b.spread(32, 0.0f, 700.0f);
+  b.u8At(172, 4), b.u8At(173, 5), b.u8At(174, 0);
+  b.u8At(178, 2);  // following the breeze
+  b.pair(272, 0, 0), b.pair(274, 0, 3);  // one of the four flakes
+  b.u32At(160, 0xFFD8D4D0u), b.u32At(164, 0xFFC8C4C0u);  // pale grey
+  b.spread(304, 0.35f, 0.1f);
+  b.u32At(288, 0);  // the animation's one grid
+  const u32 life = u32(l.life), rel = u32(l.relation);
+  b.pair(life + 0, 10, 0), b.pair(life + 4, 280, 20), b.pair(life + 8, 20, 0);
+  b.pair(rel + 0, 0, 2048), b.pair(rel + 8, 0, 2048);
+  b.spread(rel + 16, 0.3f, 0.2f);     // speed
+  b.spread(rel + 24, 0.98f, 0.0f);    // damping
+  b.spread(rel + 32, 0.006f, 0.002f); // falling, slowly
+  b.spread(rel + 40, 0.15f, 0.05f);   // wind rate
+  return s;
+}
+
 Animation leafAnimation() {
   Animation a;
   for (u32 i = 0; i < 2; ++i) {
@@ -765,6 +791,27 @@ std::vector<u8> smokeSheet() {
     c[0] = c[1] = c[2] = 0.85f;
     c[3] = std::clamp(a, 0.0f, 1.0f);
   });
+}
+
+std::vector<u8> ashSheet() {
+  // Four 32-texel cells of a 64 x 64 sheet: a pale flake a cell, its edge
+  // broken by grain; the colour comes from the set.
+  texWriter::Texture t;
+  t.width = t.height = 64;
+  std::vector<u8> run(64 * 64 * 4);
+  for (u32 y = 0; y < 64; ++y)
+    for (u32 x = 0; x < 64; ++x) {
+      const u32 cell = (y / 32) * 2 + x / 32;
+      const f32 dx = (f32(x % 32) + 0.5f) / 32.0f - 0.5f, dy = (f32(y % 32) + 0.5f) / 32.0f - 0.5f;
+      const f32 r = std::sqrt(dx * dx * (1.0f + 0.3f * f32(cell)) + dy * dy) / 0.42f;
+      const f32 grain = 0.75f + 0.5f * sheetNoise(x, y, cell + 31);
+      const f32 a = std::clamp(r < 1.0f ? (1.0f - r * r) * grain : 0.0f, 0.0f, 1.0f);
+      u8* texel = &run[(y * 64 + x) * 4];
+      texel[0] = texel[1] = texel[2] = 235;  // blue, green, red
+      texel[3] = u8(a * 255.0f + 0.5f);
+    }
+  t.runs.push_back(std::move(run));
+  return texWriter::build(t);
 }
 
 }  // namespace effectkit

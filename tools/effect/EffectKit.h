@@ -198,6 +198,12 @@ std::vector<u8> smokeSheet();
 SetData emberTrails();
 SetData wispChain();
 SetData fallingLeaves();
+// Stage 100's ash: GPU particles drifting down over the yard from a box
+// 500-600 above the paving, carried by the breeze (the ash animation's
+// grid), and their 64 x 64 sheet of four pale flakes.
+inline constexpr u16 kAshFlakes = 3000;
+SetData ashFall();
+std::vector<u8> ashSheet();
 // The leaf sheet's two 64-texel cells, a sequence each.
 Animation leafAnimation();
 // One set of each element type, each naming no resource (the fuzz seeds).

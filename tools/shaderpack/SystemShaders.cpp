@@ -45,6 +45,8 @@ constexpr ParamInfo kParams[] = {
     {"gQdFresnelFactor", 4, 1},
     // The batcher's primitive kind bits 0-2, as the flush sets them.
     {"gQdPrimType0", 1, 1},        {"gQdPrimType1", 1, 1},           {"gQdPrimType2", 1, 1},
+    // The GPU particle batches' cell grid.
+    {"PatternSize", 4, 1},         {"PatternRowNum", 2, 1},          {"PatternTotalNum", 2, 1},
 };
 
 // The shadow passes' parameters (the shadow-map unit registers those named
@@ -268,6 +270,7 @@ u32 sizeOf(const ParamInfo& p) { return p.type == 4 || p.type == 5 ? 16u * p.cou
 std::string glslDecl(const ParamInfo& p) {
   if (p.type == 3) return std::string("float ") + p.name;
   if (p.type == 1) return std::string("uint ") + p.name;  // a bool: 0 or 1 in 4 bytes
+  if (p.type == 2) return std::string("int ") + p.name;
   if (p.type == 4 && p.count == 4) return std::string("layout(row_major) mat4 ") + p.name;
   // Three rows of a transposed row-vector matrix: the affine part on the left.
   if (p.type == 4 && p.count == 3) return std::string("layout(row_major) mat4x3 ") + p.name;
@@ -334,8 +337,12 @@ struct TechniqueSpec {
   u32 passes = 1;
   std::vector<spw::Switch> switches;
   std::vector<StageSpec> vertex, pixel;
+  std::vector<StageSpec> geometry;  // empty: none
   std::vector<u32> pixelOf;   // per pass x variations + variation
   std::vector<u32> vertexOf;  // the same (empty: record 0)
+  std::vector<u32> geometryOf;  // the same (empty: record 0 when there is one)
+  u32 geometryAt(u32 i) const { return geometry.empty() ? kNoGeometry : geometryOf.empty() ? 0 : geometryOf[i]; }
+  static constexpr u32 kNoGeometry = 0x3FF;
 };
 
 // ---- Stages
@@ -590,9 +597,10 @@ TechniqueSpec occlusion() {
 //   (4,096 a turn), with (ox, oy) = (byte 28 - 128, byte 29 - 128) x 4 x
 //   scale and the scale bytes 24-25 / 256: at scale 1 a texel is one world
 //   unit. Texture coordinates are texel positions.
-// - Kind 13, screen quads: kind 4's expansion in pixels of the viewport (up
-//   is up the screen); the interface's quads have offsets 0 (bytes 28-29 are
-//   128) and are marked by bytes 24-25 = (1, 1) as normalised 4.12 texture
+// - Kind 13, screen quads: kind 4's expansion in pixels of the viewport, y
+//   down as the cell's rows run (the flare sprites' corners lie above their
+//   pivot for a negative offset); the interface's quads have offsets 0
+//   (bytes 28-29 are 128) and are marked by bytes 24-25 = (1, 1) as normalised 4.12 texture
 //   coordinates, texel positions otherwise.
 // - Kind 2, the effects' ribbon: every vertex moves by (side word bytes
 //   24-25 - 32768) / 16 along normalise(d x (eye - p)), d = bytes 28-30 /
@@ -656,7 +664,7 @@ StageSpec primVertex(bool decal = false, bool highKind = false) {
               "  } else if (kind == 13u) {\n"
               "    vec2 o = primSpriteOffset();\n"
               "    vTexCoord = aBytes1.x == 1u && aBytes1.y == 1u ? " + fixed12 + " : " + texels + ";\n"
-              "    gl_Position = vec4(primPixels(vec3(aPosition.xy + vec2(o.x, -o.y), 0.0)), aPosition.z, 1.0);\n"
+              "    gl_Position = vec4(primPixels(vec3(aPosition.xy + o, 0.0)), aPosition.z, 1.0);\n"
               "  } else if (kind == 2u) {\n"
               "    vTexCoord = " + texels + ";\n"
               "    gl_Position = gQdViewProj * vec4(primRibbonPoint(), 1.0);\n"
@@ -1085,6 +1093,7 @@ TechniqueSpec materialScreenMap() {
 #include "tools/shaderpack/FilterShaders.inc"
 #include "tools/shaderpack/WaterShaders.inc"
 #include "tools/shaderpack/MotionWaterShaders.inc"
+#include "tools/shaderpack/GpuParticleShaders.inc"
 
 std::vector<TechniqueSpec> techniques() {
   std::vector<TechniqueSpec> out = {screenClear(),   screenCopy(),  resolve(),   backBufferCopy(), yuy2Copy(),
@@ -1092,6 +1101,7 @@ std::vector<TechniqueSpec> techniques() {
                                     materialZPass()};
   out.push_back(materialScreenMap());
   out.push_back(heightToNormal());
+  out.push_back(gpuParticleBatch());
   for (TechniqueSpec& t : shadowTechniques()) out.push_back(std::move(t));
   for (TechniqueSpec& t : envTechniques()) out.push_back(std::move(t));
   out.push_back(materialEdge());
@@ -1155,9 +1165,10 @@ public:
     out.variations = t.variations;
     out.switches = t.switches;
     for (u32 i = 0; i < t.passes * t.variations; ++i)
-      out.pipeline.push_back(spw::pipelineWord(t.pixelOf[i], t.vertexOf.empty() ? 0 : t.vertexOf[i], 0x3FF));
+      out.pipeline.push_back(spw::pipelineWord(t.pixelOf[i], t.vertexOf.empty() ? 0 : t.vertexOf[i], t.geometryAt(i)));
     for (size_t i = 0; i < t.vertex.size(); ++i) out.vertex.push_back(shader(t, t.vertex[i], u32(i)));
     for (size_t i = 0; i < t.pixel.size(); ++i) out.pixel.push_back(shader(t, t.pixel[i], u32(i)));
+    for (size_t i = 0; i < t.geometry.size(); ++i) out.geometry.push_back(shader(t, t.geometry[i], u32(i)));
     package.techniques.push_back(std::move(out));
   }
 
@@ -1197,16 +1208,20 @@ std::vector<Placement> placements() { return build().placed; }
 // one: validated and linked once.
 std::vector<Program> programs() {
   std::vector<Program> out;
-  std::set<std::pair<std::string, std::string>> seen;
+  std::set<std::tuple<std::string, std::string, std::string>> seen;
   std::vector<TechniqueSpec> all = techniques();
   for (const char* package : kUnitPackages)
     for (TechniqueSpec& t : techniques(package)) all.push_back(std::move(t));
   for (const TechniqueSpec& t : all) {
     for (u32 i = 0; i < t.passes * t.variations; ++i) {
       const u32 vs = t.vertexOf.empty() ? 0 : t.vertexOf[i], ps = t.pixelOf[i];
+      const u32 gs = t.geometryAt(i);
       std::string vertex = sourceOf(t.vertex[vs]), pixel = sourceOf(t.pixel[ps]);
-      if (!seen.emplace(vertex, pixel).second) continue;
-      out.push_back({t.name + ".v" + std::to_string(vs) + "p" + std::to_string(ps), std::move(vertex), std::move(pixel)});
+      std::string geometry = gs == TechniqueSpec::kNoGeometry ? std::string() : sourceOf(t.geometry[gs]);
+      if (!seen.emplace(vertex, pixel, geometry).second) continue;
+      std::string name = t.name + ".v" + std::to_string(vs) + "p" + std::to_string(ps);
+      if (!geometry.empty()) name += "g" + std::to_string(gs);
+      out.push_back({std::move(name), std::move(vertex), std::move(pixel), std::move(geometry)});
     }
   }
   return out;

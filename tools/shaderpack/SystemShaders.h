@@ -18,12 +18,13 @@ namespace systemShaders {
 struct Program {
   std::string name;  // technique and record numbers, e.g. "tQdPrimStandard.v0p1"
   std::string vertex, pixel;
+  std::string geometry;  // empty: the program has no geometry stage
 };
 
 // A parameter's place in the package: the block member its value lands in.
 struct Placement {
   std::string technique;
-  u32 stage = 0;        // 0 vertex, 1 pixel
+  u32 stage = 0;        // 0 vertex, 1 pixel, 2 geometry
   u32 shader = 0;       // record number within its stage list
   std::string block;    // uniform block name
   std::string member;   // parameter name

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) {
     for (const systemShaders::Program& p : systemShaders::programs()) {
       const std::string base = std::string(argv[2]) + "/" + p.name;
-      if (!writeText(base + ".vert", p.vertex) || !writeText(base + ".frag", p.pixel)) {
+      if (!writeText(base + ".vert", p.vertex) || !writeText(base + ".frag", p.pixel) ||
+          (!p.geometry.empty() && !writeText(base + ".geom", p.geometry))) {
         std::fprintf(stderr, "shaderpack: cannot write %s\n", base.c_str());
         return 1;
       }

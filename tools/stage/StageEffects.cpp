@@ -79,6 +79,7 @@ void addBrazierEntries(std::vector<Entry>* out) {
   out->push_back({kBrazierList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::brazierList())});
   out->push_back({kBrazierModel, "rModel", modelWriter::build(heldModels::brazier())});
   out->push_back({kAshAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::ashAnimation())});
+  out->push_back({kAshSheet, "rTexture", effectkit::ashSheet()});
   const effectkit::Strip rim = effectkit::rimStrip(heldModels::kBrazierRimRadius, heldModels::kBrazierRimHeight);
   out->push_back({kRimStrip, "rEffectStrip", effectkit::buildStrip(rim)});
   out->push_back({kEmberAnim, "rEffectAnim", effectkit::emberAnim()});
@@ -86,7 +87,8 @@ void addBrazierEntries(std::vector<Entry>* out) {
   // sheets come before its list: a set links what is already loaded.
   out->push_back({kLeafAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::leafAnimation())});
   out->push_back({kLeafSheet, "rTexture", art::rgbaTexture(art::leafSheet())});
-  const effectkit::SetData sets[] = {effectkit::emberTrails(), effectkit::wispChain(), effectkit::fallingLeaves()};
+  const effectkit::SetData sets[] = {effectkit::emberTrails(), effectkit::wispChain(), effectkit::fallingLeaves(),
+                                     effectkit::ashFall()};
   static_assert(std::size(sets) == std::size(kStageSetUnits));
   for (u32 i = 0; i < std::size(sets); ++i)
     out->push_back({kStageSetUnits[i].mSetData, "rEffectSetData", effectkit::buildSetData(sets[i])});

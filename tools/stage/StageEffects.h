@@ -60,7 +60,9 @@ inline constexpr StageSetUnit kStageSetUnits[] = {
     {"embers_fx", "effect\\esd\\s100\\embers", {kBrazierPos[0], kBrazierPos[1] + 86.0f, kBrazierPos[2]}},
     {"wisp_fx", "effect\\esd\\s100\\wisp", {kBrazierPos[0], kBrazierPos[1] + 150.0f, kBrazierPos[2]}},
     {"leaves_fx", "effect\\esd\\s100\\leaves", {0.0f, 0.0f, 0.0f}},
+    {"ash_fx", "effect\\esd\\s100\\ash", {0.0f, 0.0f, 0.0f}},
 };
+constexpr const char* kAshSheet = "effect\\tex\\s100\\ash_BM";
 constexpr const char* kLeafAnimation = "effect\\efa\\s100\\leaf";
 constexpr const char* kLeafSheet = "effect\\tex\\s100\\leaf_BM";
 

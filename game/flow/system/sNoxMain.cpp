@@ -12,7 +12,7 @@
 #include "core/object/ZePropertyList.h"
 #include "core/unit/sUnit.h"
 #include "effect/system/sEffect.h"
-#include "effect/sGpuParticle.h"
+#include "effect/system/sGpuParticle.h"
 #include "game/ai/fsm/cAIFSMManager.h"
 #include "game/ai/partner/cNoxAIPathFinding.h"
 #include "game/ai/toolkit/cAIFlockManager.h"
@@ -86,8 +86,7 @@ constexpr u32 kNoxRepeatStart = 240;
 constexpr u32 kNoxRepeat = 60;
 constexpr u32 kNoxPrimItems = 131072;
 constexpr u32 kNoxAreaHitEntries = 2048;
-constexpr u32 kNoxGpuParticles = 65536;
-constexpr u32 kNoxGpuParticleBytes = 32;
+constexpr u32 kNoxGpuParticles = 0x10000;
 
 // A system that cannot be made ends the start-up: nothing later checks the
 // members, so a null one would only fail further on.
@@ -327,7 +326,7 @@ void sNoxMain::createSystems() {
   mpNetwork->startNetwork();
   NOX_CREATE(mpStorage, 42, "sNoxStorage", new sNoxStorage);
   NOX_CREATE(mpId, 43, "sId", new sId);
-  mpGpuParticle->makeParticleBuffer(kNoxGpuParticles, kNoxGpuParticleBytes);
+  mpGpuParticle->setCapacity(kNoxGpuParticles);
   NOX_CREATE(mpGameSys, 44, "cGameSys", new cGameSys);
   NOX_CREATE(mpStartPosTable, 45, "cStartPosTable", new cStartPosTable);
   // The information manager reads what it needs of the game at construction.

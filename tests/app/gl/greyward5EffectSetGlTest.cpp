@@ -32,6 +32,7 @@
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/system/sGpuParticle.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
@@ -336,6 +337,47 @@ TEST_F(EffectSetGl, EmbersFlyFromTheBrazierAndLeavesFallOverTheWestSide) {
   EXPECT_GE(leafPixelsLater, 40);
   EXPECT_LT(none, 5);
   EXPECT_GE(moved, 20) << "the leaves stand still";
+}
+
+// Stage 100's ash: GPU particles drifting over the yard, drawn by the batch
+// technique's geometry stage and, with the system's emulation on, as the
+// batcher's sprites from the same records; both show pale flakes where the
+// view without them has none ("ash.png", "ash_emulated.png",
+// "ash_hidden.png").
+TEST_F(EffectSetGl, AshDriftsOverTheYardOnTheGpuAndTheEmulatedPath) {
+  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", 100, 1100, &mClock));
+  frames(120);
+  for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
+    if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
+  holdFlickers();
+  uEffectEdit* ash = stageSetUnit(stagetool::kStageSetUnits[3].mName);
+  ASSERT_NE(ash, nullptr);
+  EXPECT_EQ(ash->mControl & uEffectEdit::kFailMask, 0u);
+  sGpuParticle* gpu = sGpuParticle::get();
+  ASSERT_NE(gpu, nullptr);
+  const ZeVector3 eye(0.0f, 150.0f, -1000.0f), target(0.0f, 520.0f, 0.0f);
+  // A flake's colour: light and grey.
+  auto pale = [](const u8* c) { return c[0] >= 140 && std::abs(c[0] - c[2]) < 40 && std::abs(c[0] - c[1]) < 40; };
+  ash->setDraw(true);
+  const std::vector<u8> shown = captureHeld(eye, target, 20, "ash", &mW, &mH);
+  const u32 drawn = gpu->mParticleCount;
+  gpu->mPrimEmulation = true;
+  const std::vector<u8> emulated = captureHeld(eye, target, 2, "ash_emulated", &mW, &mH);
+  gpu->mPrimEmulation = false;
+  ash->setDraw(false);
+  const std::vector<u8> bare = captureHeld(eye, target, 2, "ash_hidden", &mW, &mH);
+  const std::vector<u8> bareAgain = captureHeld(eye, target, 2, "ash_hidden_again", &mW, &mH);
+  // The sky above the yard's walls, clear of the lamps that flicker below.
+  const u32 sky = mH / 2;
+  const s64 onGpu = changedInRect(bare, shown, 0, 0, mW - 1, sky, mW, mH, pale);
+  const s64 onPrim = changedInRect(bare, emulated, 0, 0, mW - 1, sky, mW, mH, pale);
+  const s64 none = changedInRect(bare, bareAgain, 0, 0, mW - 1, sky, mW, mH, pale);
+  std::cout << "ash pixels " << onGpu << " on the GPU path, " << onPrim << " emulated, " << none << " hidden; "
+            << drawn << " particles drawn\n";
+  EXPECT_GE(drawn, 1000u) << "the batch's draws counted";
+  EXPECT_GE(onGpu, 300) << "no ash from the point draw";
+  EXPECT_GE(onPrim, 300) << "no ash from the emulated sprites";
+  EXPECT_LE(none, 10);
 }
 
 // The mean of red + green + blue over the pixels within `radius` of a world

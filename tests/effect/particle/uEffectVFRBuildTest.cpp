@@ -22,7 +22,7 @@
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/EffectChain.h"
 #include "effect/particle/uEffectVFR.h"
-#include "effect/sGpuParticle.h"
+#include "effect/system/sGpuParticle.h"
 #include "effect/system/sEffectVFR.h"
 #include "resource/sResource.h"
 #include "tests/effect/UnitHeapRefused.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "effect/resource/rEffectAnimation.h"
-#include "effect/sGpuParticle.h"
+#include "effect/system/sGpuParticle.h"
 #include "effect/set/uEffectEdit.h"
 #include "tests/effect/resource/EffectTestFiles.h"
 #include "tests/effect/set/ParticlePool.h"

@@ -29,24 +29,33 @@ TEST_F(GlSystemShaderTest, EveryProgramLinksWithThePackagesBlockOffsets) {
 
   u32 programs = 0, blocks = 0;
   for (const spw::Technique& t : package.techniques) {
-    std::set<std::pair<u32, u32>> pairs;
-    for (u32 word : t.pipeline) pairs.insert({(word >> 11) & 0x7FF, word & 0x7FF});
-    for (const auto& [v, p] : pairs) {
-      SCOPED_TRACE(testing::Message() << std::hex << t.hash << std::dec << " vertex " << v << " pixel " << p);
+    // Vertex, pixel and geometry record (0x3FF: none) of each pipeline.
+    std::set<std::tuple<u32, u32, u32>> triples;
+    for (u32 word : t.pipeline) triples.insert({(word >> 11) & 0x7FF, word & 0x7FF, word >> 22});
+    for (const auto& [v, p, g] : triples) {
+      SCOPED_TRACE(testing::Message() << std::hex << t.hash << std::dec << " vertex " << v << " pixel " << p
+                                      << " geometry " << g);
       ASSERT_LT(v, t.vertex.size());
       ASSERT_LT(p, t.pixel.size());
       gpu::VertexShader* vs = nullptr;
       gpu::PixelShader* ps = nullptr;
+      gpu::GeometryShader* gs = nullptr;
       ASSERT_EQ(mpDevice->createVertexShader(t.vertex[v].code.data(), u32(t.vertex[v].code.size()), &vs), gpu::kOk);
       keep(vs);
       ASSERT_EQ(mpDevice->createPixelShader(t.pixel[p].code.data(), u32(t.pixel[p].code.size()), &ps), gpu::kOk);
       keep(ps);
+      if (g != 0x3FF) {
+        ASSERT_LT(g, t.geometry.size());
+        ASSERT_EQ(mpDevice->createGeometryShader(t.geometry[g].code.data(), u32(t.geometry[g].code.size()), &gs),
+                  gpu::kOk);
+        keep(gs);
+      }
       ++programs;
       for (const auto& [key, members] : want) {
         const auto& [hash, stage, record, block] = key;
-        if (hash != t.hash || record != (stage == 0 ? v : p)) continue;
+        if (hash != t.hash || record != (stage == 0 ? v : stage == 2 ? g : p)) continue;
         std::vector<std::pair<std::string, u32>> got;
-        ASSERT_TRUE(mpGl->blockOffsets(vs, ps, block.c_str(), &got)) << block;
+        ASSERT_TRUE(mpGl->blockOffsets(vs, ps, block.c_str(), &got, gs)) << block;
         // The driver names an array member by its first element.
         for (auto& member : got)
           if (member.first.ends_with("[0]")) member.first.resize(member.first.size() - 3);

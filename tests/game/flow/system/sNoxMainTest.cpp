@@ -9,7 +9,7 @@
 #include "core/memory/ZeAllocator.h"
 #include "core/memory/ZeHeapAllocator.h"
 #include "core/object/ZePropertyList.h"
-#include "effect/sGpuParticle.h"
+#include "effect/system/sGpuParticle.h"
 #include "game/flow/manager/sAreaHit.h"
 #include "game/view/area/sNoxArea.h"
 #include "game/flow/system/sNoxMain.h"
@@ -173,8 +173,8 @@ TEST(NoxMain, StartUpRequestsTheBootAreaAndSizesItsLists) {
   ASSERT_NE(sNoxArea::get(), nullptr);
   EXPECT_STREQ(sNoxArea::get()->getRequest(), "aInit");
   EXPECT_EQ(sAreaHit::get()->mEntryCapacity, 2048u);
-  EXPECT_EQ(sGpuParticle::get()->mParticleNum, 65536u);
-  EXPECT_EQ(sGpuParticle::get()->mParticleStride, 32u);
+  EXPECT_EQ(sGpuParticle::get()->mBatchParticleNum, 65536u);
+  EXPECT_EQ(sGpuParticle::get()->getRing().mBytes, 65536u * 32);
 }
 
 TEST(NoxMain, FrameRunsEverySystemStepInItsOrder) {
