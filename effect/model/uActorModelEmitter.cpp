@@ -158,13 +158,13 @@ void uActorModel::EffectEmitter::follow(uEffectEdit* effect, const ZeVector3& po
   if (mControlFlag & kControlJoint) effect->setJntNo(joint);
   if (mControlFlag & kControlPos) {
     if (mPosType == 0)
-      effect->setWorldPos(point);
+      effect->setPos(point);
     else
       effect->setOffsetVec(mJointOfs);
   }
   if (mControlFlag & kControlDir) {
     if (mDirType == 0)
-      effect->setWorldDir(dir);
+      effect->setDir(dir);
     else
       effect->setDirectionVec(mDir);
   }

@@ -21,25 +21,6 @@ uEffectEdit::ReferenceRate uEffectEdit::spReferenceRate = &uEffectEdit::defaultR
 
 namespace {
 
-// Inverse of an affine row-vector matrix (rows 0-2 linear, row 3 the
-// translation); the identity when the linear part has no inverse.
-ZeMatrix affineInverse(const ZeMatrix& m) {
-  const f32 a = m[0].x, b = m[0].y, c = m[0].z, d = m[1].x, e = m[1].y, f = m[1].z, g = m[2].x, h = m[2].y,
-            i = m[2].z;
-  const f32 c0 = e * i - f * h, c1 = f * g - d * i, c2 = d * h - e * g;
-  const f32 det = a * c0 + b * c1 + c * c2;
-  ZeMatrix out;
-  if (det == 0.0f) return out;
-  const f32 r = 1.0f / det;
-  out[0] = ZeVector4(c0 * r, (c * h - b * i) * r, (b * f - c * e) * r, 0);
-  out[1] = ZeVector4(c1 * r, (a * i - c * g) * r, (c * d - a * f) * r, 0);
-  out[2] = ZeVector4(c2 * r, (b * g - a * h) * r, (a * e - b * d) * r, 0);
-  const ZeVector3 t(m[3].x, m[3].y, m[3].z);
-  const ZeVector3 it = out.transformVector(t);
-  out[3] = ZeVector4(-it.x, -it.y, -it.z, 1);
-  return out;
-}
-
 void dropResource(cResource* resource) {
   if (!resource) return;
   if (sResource* manager = sResource::get())
@@ -397,29 +378,6 @@ void uEffectEdit::releaseResources() {
   mpSetDataList = nullptr;
 }
 
-// ---- Binding
-
-const ZeMatrix* uEffectEdit::modelFrame() {
-  uCoord* model = getModel();
-  return model ? &model->getJointMatrix(mJntNo) : nullptr;
-}
-
-void uEffectEdit::updateParentMatrix() { mpJointMatrix = modelFrame(); }
-
-bool uEffectEdit::updateBinding() {
-  if (!mModelBound) return true;
-  if (!getModel()) {
-    // The bound model is gone: the relation end applies once.
-    mModelBound = 0;
-    mpJointMatrix = nullptr;
-    return !applyRelationEnd();
-  }
-  updateParentMatrix();
-  if (mpJointMatrix) mPos = mpJointMatrix->transformPoint(mOffsetVec);
-  if (mSynchroFlag && querySynchro()) return !applyRelationEnd();
-  return true;
-}
-
 void uEffectEdit::copySystemVector() {
   sEffect* effects = sEffect::get();
   mForceVec = effects ? effects->mForceVec : ZeVector3(0, 0, 0);
@@ -427,26 +385,6 @@ void uEffectEdit::copySystemVector() {
 
 void uEffectEdit::advanceTimer() {
   if (!(mControl & kTimerControl)) mTimer += getSteps();
-}
-
-void uEffectEdit::setWorldPos(const ZeVector3& pos) {
-  mPos = pos;
-  const ZeMatrix* frame = modelFrame();
-  mOffsetVec = frame ? affineInverse(*frame).transformPoint(pos) : pos;
-}
-
-void uEffectEdit::setWorldDir(const ZeVector3& dir) {
-  mDir = dir;
-  if (!(mDirectionFlag & 1)) return;
-  const ZeMatrix* frame = (mDirectionFlag & 2) ? modelFrame() : nullptr;
-  if (!frame) {
-    mDirectionVec = dir;
-    return;
-  }
-  ZeVector3 local = affineInverse(*frame).transformVector(dir);
-  const f32 length = local.length();
-  if (length >= kTinyLength) local = local * (1.0f / length);
-  mDirectionVec = local;
 }
 
 // ---- Time base
@@ -523,6 +461,7 @@ void uEffectEdit::move() {
       }
     }
   }
+  if (mpMotionElement) moveMotionElement();
   hookBeforeSteps();
   for (u32 s = 0; s < steps; ++s) {
     hookBeforeStep();

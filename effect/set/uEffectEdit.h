@@ -7,6 +7,8 @@
 // direction, joint, event mode and loop frames.
 #pragma once
 
+#include <cmath>
+
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
@@ -73,6 +75,10 @@ public:
   static constexpr u32 kStepsMax = 600;
   // Directions shorter than 2^-23 are left as they are, not normalised.
   static constexpr f32 kTinyLength = 1.1920929e-7f;
+  static ZeVector3 normalisedOrKept(const ZeVector3& v) {
+    const f32 length = std::sqrt(v.lengthSq());
+    return length < kTinyLength ? v : v * (1.0f / length);
+  }
   // The effect random tables (EffectRandTable, 4,096 entries each); tests
   // install tables of known values here.
   static const u32* sRandomWord;
@@ -793,11 +799,17 @@ public:
   u32 getSteps() const { return (mControl & kStepMask) >> kStepShift; }
   f32 getFraction() const { return mTimeInterpolationRate; }
 
-  // The world position; "mOffsetVec" is it in the bound joint's frame.
-  void setWorldPos(const ZeVector3& pos);
-  // The world direction; with "mDirectionFlag" bit 0 also "mDirectionVec"
-  // (in the bound joint's frame with bit 1 and a model).
-  void setWorldDir(const ZeVector3& dir);
+  // The world position ("mPos"); "mOffsetVec" is it in the bound joint's
+  // frame (a singular frame counts as the identity), or the position itself
+  // when free.
+  void setPos(const ZeVector3& pos);
+  // The world direction ("mDir"); with "mDirectionFlag" bit 0 also
+  // "mDirectionVec" (in the bound joint's frame with bit 1 and a model).
+  void setDir(const ZeVector3& dir);
+  // The unit's own motion, once a move after the time base: the
+  // MotionElement's particle placed at the first move, moved each step, and
+  // the unit (with every element's frame) taken to it at the frame fraction.
+  void moveMotionElement();
   void setJntNo(u8 no) { mJntNo = no; }
   void setOffsetVec(const ZeVector3& v) { mOffsetVec = v; }
   void setDirectionVec(const ZeVector3& v) { mDirectionVec = v; }
@@ -891,9 +903,7 @@ private:
   u32 getLifeFrameProperty() const { return mLifeFrame; }
   u32 getTimer() const { return mTimer; }
   const ZeVector3* getPos(ZeVector3*) const { return &mPos; }
-  void setPos(const ZeVector3& v) { mPos = v; }
   const ZeVector3* getDir(ZeVector3*) const { return &mDir; }
-  void setDir(const ZeVector3& v) { mDir = v; }
   ZeObject* getSetDataObject() const;
   void setSetDataObject(ZeObject* object);
   ZeObject* getSetDataListObject() const;
