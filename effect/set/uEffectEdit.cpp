@@ -1,6 +1,7 @@
 // The effect set unit: set-up, resources, the time base, the move, the
 // second pass and the draw.
 #include "effect/set/uEffectEdit.h"
+#include "effect/set/uEffectEditFields.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,7 +16,6 @@
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE(uEffectEdit, cUnit, 0, 0)
-ZE_DTI_DEFINE(uEffectGenerator, uEffectEdit, 0, 0)
 
 uEffectEdit::ReferenceRate uEffectEdit::spReferenceRate = &uEffectEdit::defaultReferenceRate;
 
@@ -56,11 +56,6 @@ uEffectEdit::uEffectEdit() { setup(nullptr, nullptr, nullptr); }
 uEffectEdit::~uEffectEdit() { releaseResources(); }
 
 // ---- Properties
-
-template <auto Member>
-void uEffectEdit::addField(ZePropertyList* list, const char* name, u16 type) {
-  list->addAccessor<&uEffectEdit::getField<Member>, &uEffectEdit::setField<Member>>(this, name, type, kFieldAttribute);
-}
 
 void uEffectEdit::registerProperties(ZePropertyList* list) {
   using P = ZeProperty;
@@ -227,7 +222,7 @@ void uEffectEdit::setSetDataList(rEffectSetDataList* list) {
     mControl |= kFailResource;
     return;
   }
-  if (!(mControl & kSchedulerMode)) buildFromSetDataList();
+  if (!(mControl & kSchedulerMode)) buildList();
 }
 
 void uEffectEdit::setModel(cUnit* model) {
@@ -427,7 +422,7 @@ void uEffectEdit::move() {
     if (mpSetData)
       built = buildFromSetData();
     else if (mpSetDataList)
-      built = buildFromSetDataList();
+      built = buildList();
     if (!built) {
       endOrSleep();
       return;
@@ -500,13 +495,4 @@ const char* uEffectEdit::getName() {
   if (mpSetData) return fileNamePart(mpSetData->getPath());
   if (mpSetDataList) return fileNamePart(mpSetDataList->getPath());
   return getDTI()->getName();
-}
-
-// ---- Generator
-
-void uEffectGenerator::setGenLoopFrame(u32 n) {
-  const u16 frames = u16(n == 0 ? 1 : n);
-  if (frames == mGenLoopFrame) return;
-  mGenLoopFrame = frames;
-  mGenLoopCount = 0;
 }

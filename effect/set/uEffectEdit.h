@@ -744,7 +744,15 @@ public:
   static Particle* getMotionParticle(ElementWork* motion) {
     return reinterpret_cast<Particle*>(reinterpret_cast<u8*>(motion) + ((sizeof(ElementWork) + 15) & ~size_t(15)));
   }
+  // The seed of an element: the first of the given seeds that is not
+  // negative, else 12 bits of the engine's generator.
+  static u16 pickSeed(s32 first, s32 second);
   bool initMotionElement(ElementWork* element);
+  // A motion record from the list: its links entry, relation kind and key
+  // flag, relation block, seed and key slots; the emission of the list
+  // record.
+  bool initMotionRecord(ElementWork* element, u32 linksAt, u8 kind, bool keys, const u8* relation, u16 seed,
+                        const u8* keySlots);
   void resetMotionElement(ElementWork* element);
   bool initElementFromSetData(ElementWork* element);
   bool initElementFromListEntry(ElementWork* element, u32 entry, u32 index);
@@ -809,7 +817,9 @@ public:
   // The unit's own motion, once a move after the time base: the
   // MotionElement's particle placed at the first move, moved each step, and
   // the unit (with every element's frame) taken to it at the frame fraction.
-  void moveMotionElement();
+  // A generator gives its path's start: every kind starts there, and kind 0
+  // stays on mPos without the strip.
+  void moveMotionElement(const ZeVector3* pathStart = nullptr);
   void setJntNo(u8 no) { mJntNo = no; }
   void setOffsetVec(const ZeVector3& v) { mOffsetVec = v; }
   void setDirectionVec(const ZeVector3& v) { mDirectionVec = v; }
@@ -859,10 +869,14 @@ public:
   cUnitHandle mOwner;  // the unit that spawned the effect, when it lets go of it
 
 protected:
+  friend class uEffectGenerator;
   // Builds the element records from the resource; false (with a failure
   // bit) when the unit cannot play it.
   bool buildFromSetData();
   bool buildFromSetDataList();
+  // The build of a list: its elements here, the generator's spawner and
+  // motion in the generator.
+  virtual bool buildList() { return buildFromSetDataList(); }
   void releaseWork();
 
 private:
@@ -920,16 +934,4 @@ private:
   rEffectSetData* mpSetData = nullptr;
   rEffectSetDataList* mpSetDataList = nullptr;
   bool mbFinishing = false;
-};
-
-// A generator: an effect unit that keeps generating for its own loop. Its
-// motion and generation come later; this carries what the emitters set.
-class uEffectGenerator : public uEffectEdit {
-  ZE_DTI_DECLARE(uEffectGenerator)
-public:
-  // 0 becomes 1; the generation counter restarts; nothing when unchanged.
-  void setGenLoopFrame(u32 n);
-  u16 getGenLoopFrame() const { return mGenLoopFrame; }
-  u16 mGenLoopFrame = 1;
-  u16 mGenLoopCount = 0;
 };

@@ -115,7 +115,7 @@ bool uEffectEdit::updateBinding() {
 
 // ---- The unit's own motion
 
-void uEffectEdit::moveMotionElement() {
+void uEffectEdit::moveMotionElement(const ZeVector3* pathStart) {
   ElementWork* e = mpMotionElement;
   if (!e) return;
   Particle* p = getMotionParticle(e);
@@ -131,7 +131,8 @@ void uEffectEdit::moveMotionElement() {
     std::memset(static_cast<void*>(p), 0, kMotionHead);
     p->mAlive = 1;
     p->mOrdinal = u32(mMotionSeed);
-    ZeVector3 start = mPos;
+    ZeVector3 start = pathStart ? *pathStart : mPos;
+    const ZeVector3 spawn = pathStart ? *pathStart : mOffsetVec;
     const ZeVector3 none(0, 0, 0);
     switch (kind) {
       case effectset::kLinear:
@@ -139,9 +140,9 @@ void uEffectEdit::moveMotionElement() {
       case effectset::kDamped:
       case effectset::kDampedHit: initMoveDamped(e, p, none, 0); break;
       case effectset::kStripPath:
-      case effectset::kStripPathHit: initMoveStripPath(mOffsetVec, e, p, &start); break;
+      case effectset::kStripPathHit: initMoveStripPath(spawn, e, p, &start); break;
       case effectset::kOrbit:
-      case effectset::kOrbitHit: initMoveOrbit(mOffsetVec, e, p, &start); break;
+      case effectset::kOrbitHit: initMoveOrbit(spawn, e, p, &start); break;
       default: break;  // kinds 0, 7 and 10 are not placed: they start at mPos
     }
     putSlot(*p, 0, start);
@@ -166,7 +167,7 @@ void uEffectEdit::moveMotionElement() {
       case effectset::kFixed: {
         ZeVector3 at = mPos;
         const ZeMatrix* m = mpJointMatrix;
-        if (e->mpLinks && e->mpLinks->mpStrip) {
+        if (!pathStart && e->mpLinks && e->mpLinks->mpStrip) {
           ZeVector3 point(0, 0, 0), dir(0, 0, 0);
           if (spawnPosition(e, p->block<u8>(e->mRelationOffset), p->mOrdinal, &point, &dir, p->mAge == 1)) {
             at = point;
@@ -175,7 +176,7 @@ void uEffectEdit::moveMotionElement() {
             at = m->transformPoint(mOffsetVec + point);
             setDir(normalisedOrKept(m->transformVector(dir)));
           }
-        } else if (m) {
+        } else if (m && !pathStart) {
           at = m->transformPoint(mOffsetVec);
         }
         putSlot(*p, now, at);

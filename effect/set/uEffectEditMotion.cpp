@@ -10,6 +10,7 @@
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/set/uEffectGenerator.h"
 #include "effect/system/sEffect.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionQuery.h"

@@ -268,7 +268,11 @@ void uEffectEmitter::move() {
   }
   uEffectVFR* effect = createEffect();
   if (!effect) return;
-  if (sUnit* units = sUnit::get()) units->addUnit(mEffectMoveLine, effect);
+  sUnit* units = sUnit::get();
+  if (!units || !units->addUnit(mEffectMoveLine, effect)) {
+    delete effect;  // no line takes it
+    return;
+  }
   effect->setEventMode(mEventMode);
   effect->setSyncUpdateMode(mSyncUpdateMode);
   effect->setModeFlag<uEffectVFR::kTimerControlMode>(mTimerControlMode);
