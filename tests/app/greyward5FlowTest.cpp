@@ -4928,7 +4928,7 @@ TEST_F(Greyward5Flow, StageOneHundredsLampHangsFromTheBeamAndHidesWithIt) {
   frame();
   EXPECT_TRUE(lamp->isDraw()) << "the lamp stays hidden under a shown beam";
   // The small flame on the bulb: bound to the lamp model itself (joint 255),
-  // it stands on the bulb's centre in the lamp's space every frame, and its
+  // it stands on the bulb's foot in the lamp's space every frame, and its
   // tongues rise from there.
   uEffectEdit* flame = scheduledUnit<uEffectEdit>(kLampFlameName);
   ASSERT_NE(flame, nullptr) << "no \"" << kLampFlameName << "\" on the stage's schedule";
@@ -4937,7 +4937,7 @@ TEST_F(Greyward5Flow, StageOneHundredsLampHangsFromTheBeamAndHidesWithIt) {
   EXPECT_EQ(flame->mControl & uEffectEdit::kFailMask, 0u);
   EXPECT_EQ(flame->getModel(), lamp) << "not bound to the lamp";
   EXPECT_EQ(flame->mJntNo, kLampFlameJoint);
-  const ZeVector3 bulb(0, -heldModels::kLampBulbCentre, 0);
+  const ZeVector3 bulb(0, -heldModels::kLampDrop, 0);
   u32 near = 0;
   for (u32 f = 0; f < 30 && !HasFailure(); ++f) {
     frame();

@@ -574,15 +574,16 @@ SetList lampFlameList() {
   SetList l;
   SetData flame;
   flame.relationKind = 1;  // Linear
-  brazierBillboards(&flame, 12, 0x1A3F00D5u, 1.5f);
+  brazierBillboards(&flame, 12, 0x1A3F00D5u, 3.0f);
   flame.textureGroups.push_back({"effect\\tex\\s100\\fire_BM", "", ""});
   SD::Layout at;
   SD::computeLayout(0, 1, 1, 0, 1, 0, 0, &at);
   BlockPatch b{flame};
   b.u8At(172, 4), b.u8At(173, 1), b.u8At(174, 0);  // additive
   b.u32At(160, 0xFFFFD080u), b.u32At(164, 0xFFFFA040u);
-  // A tongue some 12 units high on the bulb, narrowing as it rises.
-  b.spread(288, 0.19f, 0.03f);
+  // Tongues some 25 units high from the bulb's foot, wider than the bulb,
+  // so they lick up round it, narrowing as they rise.
+  b.spread(288, 0.4f, 0.05f);
   b.spread(296, -0.004f, 0.001f);
   b.spread(304, 12.0f, 2.0f);
   const u32 life = u32(at.life), rel = u32(at.relation);

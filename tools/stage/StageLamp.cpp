@@ -34,7 +34,7 @@ void addLampUnits(SdlWriter& w) {
   w.tracks.push_back({u8(rScheduler::kTypeObjectRef), u8(ZeProperty::kClassRef), lamp, "mpParent", 0, {0}, parent});
   // After the model line, so the flame takes the lamp's place of this frame.
   const u32 flame = addStageUnit(w, kBrazierFxLine, kLampFlameName, "uEffectEdit",
-                                 {vectorValue("mOffsetVec", ZeVector4(0, -heldModels::kLampBulbCentre, 0, 0)),
+                                 {vectorValue("mOffsetVec", ZeVector4(0, -heldModels::kLampDrop, 0, 0)),
                                   vectorValue("mDirectionVec", ZeVector4(0, 1, 0, 0)),
                                   integerValue("mJntNo", kLampFlameJoint),
                                   integerValue("mRelationEndType", 1)});
