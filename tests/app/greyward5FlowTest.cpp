@@ -213,7 +213,6 @@
 #include "effect/resource/rEffectStrip.h"
 #include "effect/set/uEffectEdit.h"
 #include "effect/set/uEffectEmitter.h"
-#include "effect/set/uEffectGenerator.h"
 #include "effect/twod/uEffect2D.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/system/sEffect.h"
@@ -4986,36 +4985,6 @@ TEST_F(Greyward5Flow, StageOneHundredsSootFollowsViewZerosCamera) {
   }
   EXPECT_GE(followed, 55u) << "the held effect does not stand before view 0's lens";
   EXPECT_GT(born, 0u) << "no soot flakes";
-}
-
-// Stage 100's fireworks: a generator whose children, effect set units of
-// its own list on the line after its own, burst into sparks above the
-// walkway deck, one after another.
-TEST_F(Greyward5Flow, StageOneHundredsFireworksBurstOnTheLineAfterTheGenerators) {
-  ASSERT_TRUE(playStageOneHundredFree());
-  auto* fireworks = scheduledUnit<uEffectGenerator>(stagetool::kFireworksName);
-  ASSERT_NE(fireworks, nullptr) << "no \"" << stagetool::kFireworksName << "\" on the stage's schedule";
-  ASSERT_NE(fireworks->getSetDataList(), nullptr);
-  EXPECT_STREQ(fireworks->getSetDataList()->getPath(), stagetool::kFireworksList);
-  EXPECT_EQ(fireworks->mControl & uEffectEdit::kFailMask, 0u);
-  EXPECT_TRUE(fireworks->isAlive());
-  std::vector<cUnitHandle> children;
-  u32 sparks = 0;
-  for (u32 f = 0; f < 120 && !HasFailure(); ++f) {
-    frame();
-    sUnit::MoveLine* line = sUnit::get()->getLine(fireworks->getMoveLine() + 1);
-    for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext) {
-      auto* child = unit->castTo<uEffectEdit>();
-      if (!child || child->getSetDataList() != fireworks->getSetDataList() || !child->isAlive()) continue;
-      if (std::find(children.begin(), children.end(), cUnitHandle(child)) == children.end()) children.push_back(child);
-      for (u32 i = 0; i < child->mElementNum; ++i)
-        for (const effectset::Particle* p = child->mpElementWork[i].mpLiveFirst; p; p = p->mpNext)
-          sparks += p->mPos[p->mBuffer & 1][1] > stagetool::kFireworksPos[1] - 100.0f;
-    }
-  }
-  EXPECT_GE(children.size(), 4u) << "too few bursts in two seconds";
-  EXPECT_GT(sparks, 100u) << "no sparks above the deck";
-  EXPECT_TRUE(fireworks->isAlive()) << "the generator ended";
 }
 
 // Player 0 fires ten handgun shots at the east wall of stage 100: each shot

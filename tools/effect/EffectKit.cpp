@@ -593,48 +593,6 @@ SetList lampFlameList() {
   return l;
 }
 
-SetList fireworksList() {
-  SetList l;
-  SetData spark;
-  spark.relationKind = 1;  // Linear
-  brazierBillboards(&spark, 16, 0x0F1E2D3Cu, 2.0f);
-  spark.textureGroups.push_back({"effect\\tex\\s100\\fire_BM", "", ""});
-  SD::Layout at;
-  SD::computeLayout(0, 1, 1, 0, 1, 0, 0, &at);
-  BlockPatch b{spark};
-  b.u8At(172, 4), b.u8At(173, 1), b.u8At(174, 0);  // additive
-  b.u32At(160, 0xFFFFE0A0u), b.u32At(164, 0xFFFF9040u);
-  // One burst of 14 in the child's first step.
-  b.pair(128, 14, 0), b.pair(132, 1, 0), b.pair(136, 1, 0), b.pair(140, 0, 0);
-  b.spread(288, 0.3f, 0.06f);
-  b.spread(296, -0.004f, 0.0f);
-  b.spread(304, 12.0f, 2.0f);
-  const u32 life = u32(at.life), rel = u32(at.relation);
-  b.pair(life + 0, 1, 0), b.pair(life + 4, 18, 8), b.pair(life + 8, 10, 4);
-  // Thrown every way from the burst's point, falling back.
-  b.pair(rel + 0, 0, 1024), b.pair(rel + 8, 0, 2048);
-  b.spread(rel + 16, 2.5f, 0.8f);
-  b.spread(rel + 32, 0.06f, 0.0f);
-  l.sets = {spark};
-  // The generator's spawner: one child every 14 to 20 steps, for ever, at a
-  // point of a box 320 wide, 80 high and 160 deep above the generator; axis
-  // code 6 places them unturned.
-  auto putF = [&l](u32 at, f32 v) {
-    u32 w;
-    std::memcpy(&w, &v, 4);
-    for (u32 k = 0; k < 4; ++k) l.listBytes.push_back({at + k, u8(w >> (8 * k))});
-  };
-  auto putPair = [&l](u32 at, u16 base, u16 range) {
-    l.listBytes.push_back({at, u8(base)}), l.listBytes.push_back({at + 1, u8(base >> 8)});
-    l.listBytes.push_back({at + 2, u8(range)}), l.listBytes.push_back({at + 3, u8(range >> 8)});
-  };
-  l.listBytes.push_back({2, 0});  // a box
-  l.listBytes.push_back({3, 6});
-  putF(8, 0.0f), putF(12, 160.0f), putF(16, 40.0f), putF(20, 40.0f), putF(24, 0.0f), putF(28, 80.0f);
-  putPair(32, 1, 0), putPair(36, 0, 0), putPair(40, 1, 0), putPair(44, 14, 6);
-  return l;
-}
-
 namespace {
 
 // What the stage's point and polygon sets share: drawn in view 0, a seed

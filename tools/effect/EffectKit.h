@@ -189,9 +189,6 @@ SetList brazierList();
 // A small flame of the same sheet, a dozen tongues at a time: the hanging
 // lamp's.
 SetList lampFlameList();
-// A generator's list: its spawner makes a child every 14 to 20 steps in a
-// box above it, each child one burst of sparks of the fire sheet.
-SetList fireworksList();
 // The brazier's sheets (256 x 256 RGBA, the fire animation's 16 cells):
 // flame tongues standing on each cell's foot, and soft grey puffs.
 std::vector<u8> fireSheet();

@@ -81,13 +81,6 @@ void addSootEmitter(SdlWriter& w) {
   addStageResource(w, soot, "mpEffectList", "rEffectList", kSootList);
 }
 
-void addFireworks(SdlWriter& w) {
-  const ZeVector4 at(kFireworksPos[0], kFireworksPos[1], kFireworksPos[2], 0);
-  const u32 fireworks =
-      addStageUnit(w, kBrazierFxLine, kFireworksName, "uEffectGenerator", {vectorValue("mOffsetVec", at), vectorValue("mPos", at)});
-  addStageResource(w, fireworks, "mpSetDataList", "rEffectSetDataList", kFireworksList);
-}
-
 }  // namespace
 
 void addStageEffects(SdlWriter& w) {
@@ -95,7 +88,6 @@ void addStageEffects(SdlWriter& w) {
     if (row.mbSystem) addBreeze(w, row);
   addEffect2DUnits(w);
   addSootEmitter(w);
-  addFireworks(w);
 }
 
 bool writeSootFiles(const std::string& root) {
@@ -129,7 +121,6 @@ void addBrazierEntries(std::vector<Entry>* out) {
   out->push_back({kBrazierAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::fireAnimation())});
   out->push_back({kBrazierList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::brazierList())});
   out->push_back({kLampFlameList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::lampFlameList())});
-  out->push_back({kFireworksList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::fireworksList())});
   out->push_back({kBrazierModel, "rModel", modelWriter::build(heldModels::brazier())});
   out->push_back({kAshAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::ashAnimation())});
   const effectkit::Strip rim = effectkit::rimStrip(heldModels::kBrazierRimRadius, heldModels::kBrazierRimHeight);

@@ -24,7 +24,6 @@ inline constexpr StageEffect kStageEffects[] = {
     {"hud_embers", "uEffect2D", false},  // placed by addEffect2DUnits
     {"board_fx", "uEffect2D", false},    // placed by addEffect2DUnits
     {"soot_emitter", "uEffectEmitter", false},  // placed by addSootEmitter
-    {"fireworks", "uEffectGenerator", false},   // placed by addFireworks
 };
 
 constexpr f32 kWindBaseDir[3] = {0.8f, 0.0f, 0.6f};
@@ -47,13 +46,6 @@ constexpr const char* kSootTexture = "effect\\tex\\s100\\soot";
 constexpr f32 kSootAhead = 80.0f;
 constexpr u32 kSootControl = 0x1000 | 0x4;
 bool writeSootFiles(const std::string& root);
-
-// "fireworks": an effect generator over the walkway deck whose children,
-// on the line after its own, burst into sparks at points of a box above it,
-// one every quarter second or so. Its list goes after the fire's sheet.
-constexpr const char* kFireworksName = kStageEffects[5].mName;
-constexpr const char* kFireworksList = "effect\\esl\\s100\\fireworks";
-constexpr f32 kFireworksPos[3] = {-200.0f, 420.0f, 1450.0f};
 
 // The brazier in the first view, clear of the level's pieces: a scenery
 // bowl (no collision) and on the effect move line the effect set unit

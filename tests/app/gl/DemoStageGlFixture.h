@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "effect/set/uEffectEmitter.h"
-#include "effect/set/uEffectGenerator.h"
 #include "core/app/sApp.h"
 #include "core/object/ZeObject.h"
 #include "game/view/effect/uEfCamRain.h"
@@ -419,8 +418,6 @@ protected:
       unit->setDraw(false);
       // An emitter draws nothing itself: its held effect follows mEffectTrans.
       if (auto* emitter = unit->castTo<uEffectEmitter>()) emitter->mEffectTrans = false;
-      // A generator's children take its viewport mask.
-      if (auto* generator = unit->castTo<uEffectGenerator>()) generator->setTransView(0);
     };
     for (const stagetool::StageEffect& row : stagetool::kStageEffects)
       if (!row.mbSystem) hide(row.mName);

@@ -32,7 +32,6 @@
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/set/uEffectEdit.h"
-#include "effect/set/uEffectGenerator.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
@@ -372,23 +371,6 @@ TEST_F(EffectSetGl, EmbersFlyFromTheBrazierAndLeavesFallOverTheWestSide) {
                                    [](const u8* c) { return c[0] < 90 && c[1] < 90 && c[2] < 90; });
   std::cout << "soot pixels " << flakes << "\n";
   EXPECT_GE(flakes, 20) << "no soot before the lens";
-
-  // The fireworks over the walkway deck ("fireworks.png" against
-  // "fireworks_hidden.png"): bright sparks against the sky while the
-  // generator's children are seen, none once they are not.
-  auto* fireworks = scheduledUnitOf<uEffectGenerator>(kFireworksName);
-  ASSERT_NE(fireworks, nullptr);
-  const ZeVector3 deck(kFireworksPos[0], kFireworksPos[1], kFireworksPos[2]);
-  const ZeVector3 skyEye = deck + ZeVector3(0, -40.0f, -450.0f), skyTarget = deck + ZeVector3(0, 60.0f, 0);
-  fireworks->setTransView(0xF);
-  const std::vector<u8> bursting = captureHeld(skyEye, skyTarget, 60, "fireworks", &mW, &mH);
-  fireworks->setTransView(0);
-  const std::vector<u8> dark = captureHeld(skyEye, skyTarget, 60, "fireworks_hidden", &mW, &mH);
-  // Added onto the sky, the orange sparks burn white: bright red and green.
-  const s64 sparkPixels = changedInRect(dark, bursting, 0, 0, mW - 1, mH - 1, mW, mH,
-                                        [](const u8* c) { return c[0] >= 220 && c[1] >= 180; });
-  std::cout << "firework pixels " << sparkPixels << "\n";
-  EXPECT_GE(sparkPixels, 30) << "no sparks over the deck";
 }
 
 // The mean of red + green + blue over the pixels within `radius` of a world
