@@ -212,7 +212,6 @@
 #include "effect/resource/rEffectAnimation.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/set/uEffectEdit.h"
-#include "effect/set/uEffectEmitter.h"
 #include "effect/twod/uEffect2D.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/system/sEffect.h"
@@ -4952,39 +4951,6 @@ TEST_F(Greyward5Flow, StageOneHundredsLampHangsFromTheBeamAndHidesWithIt) {
     }
   }
   EXPECT_GT(near, 30u) << "no tongues over the bulb";
-}
-
-// Stage 100's soot emitter holds one effect of its own list on view 0's
-// camera: levelled, kSootAhead before the lens, re-placed every frame, on
-// the line after the emitter's; its flakes are born round that point.
-TEST_F(Greyward5Flow, StageOneHundredsSootFollowsViewZerosCamera) {
-  ASSERT_TRUE(playStageOneHundredFree());
-  uEffectEmitter* soot = scheduledUnit<uEffectEmitter>(stagetool::kSootEmitterName);
-  ASSERT_NE(soot, nullptr) << "no \"" << stagetool::kSootEmitterName << "\" on the stage's schedule";
-  ASSERT_NE(soot->getEffectList(), nullptr) << "its list did not load";
-  EXPECT_EQ(soot->mControlFlag, stagetool::kSootControl);
-  uEffectVFR* held = nullptr;
-  u32 followed = 0, born = 0;
-  for (u32 f = 0; f < 60 && !HasFailure(); ++f) {
-    frame();
-    held = soot->getHeldEffect();
-    ASSERT_NE(held, nullptr) << "no effect held at frame " << f;
-    // The system's effect line, or the one after the emitter's.
-    EXPECT_EQ(held->getMoveLine(), soot->mEffectMoveLine);
-    EXPECT_GT(held->getMoveLine(), soot->getMoveLine());
-    const uCamera* camera = sCamera::get()->getViewportCamera(0);
-    ASSERT_NE(camera, nullptr);
-    ZeVector3 d = camera->mTargetPos - camera->mCameraPos;
-    d.y = 0.0f;
-    d = d * (1.0f / d.length());
-    const ZeVector3 want = camera->mCameraPos + d * stagetool::kSootAhead;
-    followed += (held->mPos - want).length() < 1.0f;
-    for (u32 g = 0; g < held->getGroupNum(); ++g)
-      for (const uEffectVFR::ParticleHeader* p = held->getGroup(g)->mpLiveHead; p; p = p->mpNext)
-        born += p->mbAlive != 0;
-  }
-  EXPECT_GE(followed, 55u) << "the held effect does not stand before view 0's lens";
-  EXPECT_GT(born, 0u) << "no soot flakes";
 }
 
 // Player 0 fires ten handgun shots at the east wall of stage 100: each shot

@@ -9,11 +9,7 @@
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/art/Textures.h"
 #include "tools/effect/E2dBuilder.h"
-#include "tools/effect/DemoLists.h"
 #include "tools/effect/EffectKit.h"
-#include "tools/art/EffectSprites.h"
-#include "effect/particle/rEffectList.h"
-#include "render/resource/rTexture.h"
 #include "tools/formats/RtxWriter.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageLamp.h"
@@ -51,48 +47,10 @@ void addBreeze(SdlWriter& w, const StageEffect& row) {
 
 }  // namespace
 
-namespace {
-
-effectkit::BurstList sootBurst() {
-  effectkit::BurstList b;
-  b.texture = kSootTexture;
-  b.count = 1;
-  b.steps = 6;
-  b.repeats = true;
-  b.shape = 7;  // a sphere round the point before the lens
-  b.radius = 45.0f;
-  b.speed = 0.15f, b.speedRange = 0.1f;
-  b.gravity = 0.004f;  // sinking slowly
-  b.size = 0.12f, b.sizeRange = 0.05f;
-  b.colour = 0xE0181410u;
-  b.fadeIn = 10, b.hold = 60, b.holdRange = 30, b.fadeOut = 20;
-  b.capacity = 24;
-  return b;
-}
-
-void addSootEmitter(SdlWriter& w) {
-  const u32 soot = addStageUnit(w, kBrazierFxLine, kSootEmitterName, "uEffectEmitter",
-                                {integerValue("mControlFlag", s32(kSootControl)), integerValue("mCameraConstType", 1),
-                                 vectorValue("mOfs", ZeVector4(0, 0, kSootAhead, 0))});
-  std::vector<u8> on;
-  SdlWriter::append(on, u8(1));
-  w.tracks.push_back({rScheduler::kTypeFlag, u8(ZeProperty::kBool), soot, "mEmitFlag", 0,
-                      {0 | rScheduler::kModeHold << 24}, on});
-  addStageResource(w, soot, "mpEffectList", "rEffectList", kSootList);
-}
-
-}  // namespace
-
 void addStageEffects(SdlWriter& w) {
   for (const StageEffect& row : kStageEffects)
     if (row.mbSystem) addBreeze(w, row);
   addEffect2DUnits(w);
-  addSootEmitter(w);
-}
-
-bool writeSootFiles(const std::string& root) {
-  return writeLooseFile(resourceFile(root, rEffectList::DTI, kSootList), effectkit::burstList(sootBurst())) &&
-         writeLooseFile(resourceFile(root, rTexture::DTI, kSootTexture), art::effectSpriteTexture(art::kSpriteSmoke));
 }
 
 void addBrazierUnits(SdlWriter& w) {

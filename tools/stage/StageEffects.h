@@ -5,7 +5,6 @@
 #pragma once
 
 #include "core/ZeTypes.h"
-#include <string>
 #include <vector>
 
 #include "tools/formats/SdlWriter.h"
@@ -23,7 +22,6 @@ inline constexpr StageEffect kStageEffects[] = {
     {"sNoxEffect", "sNoxEffect", true},
     {"hud_embers", "uEffect2D", false},  // placed by addEffect2DUnits
     {"board_fx", "uEffect2D", false},    // placed by addEffect2DUnits
-    {"soot_emitter", "uEffectEmitter", false},  // placed by addSootEmitter
 };
 
 constexpr f32 kWindBaseDir[3] = {0.8f, 0.0f, 0.6f};
@@ -31,21 +29,8 @@ constexpr f32 kWindBaseDir[3] = {0.8f, 0.0f, 0.6f};
 constexpr f32 kWindSpeedStart = 4.0f, kWindSpeedLength = 4.0f;
 
 // The table's tracks, after the stage scheduler's other tracks: the
-// systems' breeze, the 2D effect units and the camera's soot.
+// systems' breeze, then the 2D effect units.
 void addStageEffects(SdlWriter& w);
-
-// "soot_emitter": an effect emitter holding one effect of its own list on
-// view 0's camera, levelled (camera binding 1) and re-placed every frame
-// (control bit 0x1000), kSootAhead units before the lens: dark flakes that
-// drift down past it. Its emit flag stays raised, so a run-out effect
-// starts again; the held effect is drawn as the emitter's mEffectTrans
-// says (bit 0x4). The list and its sheet are loose files.
-constexpr const char* kSootEmitterName = kStageEffects[4].mName;
-constexpr const char* kSootList = "effect\\efl\\s100\\cam_soot";
-constexpr const char* kSootTexture = "effect\\tex\\s100\\soot";
-constexpr f32 kSootAhead = 80.0f;
-constexpr u32 kSootControl = 0x1000 | 0x4;
-bool writeSootFiles(const std::string& root);
 
 // The brazier in the first view, clear of the level's pieces: a scenery
 // bowl (no collision) and on the effect move line the effect set unit

@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "effect/set/uEffectEmitter.h"
 #include "core/app/sApp.h"
 #include "core/object/ZeObject.h"
 #include "game/view/effect/uEfCamRain.h"
@@ -413,11 +412,7 @@ protected:
     auto hide = [&](const char* name) {
       if (std::strcmp(name, keep) == 0) return;
       const s32 track = scheduler->findTrack(&cUnit::DTI, name);
-      cUnit* unit = track >= 0 ? scheduler->getUnit(u32(track)) : nullptr;
-      if (!unit) return;
-      unit->setDraw(false);
-      // An emitter draws nothing itself: its held effect follows mEffectTrans.
-      if (auto* emitter = unit->castTo<uEffectEmitter>()) emitter->mEffectTrans = false;
+      if (cUnit* unit = track >= 0 ? scheduler->getUnit(u32(track)) : nullptr) unit->setDraw(false);
     };
     for (const stagetool::StageEffect& row : stagetool::kStageEffects)
       if (!row.mbSystem) hide(row.mName);

@@ -223,15 +223,13 @@ TEST_F(EffectSetGl, TheBraziersFlameBurnsBrightAndFlickersAboveTheBowl) {
 
 // The stage's effect set unit named `name` (its scheduler track); null
 // when there is none.
-template <class T>
-T* scheduledUnitOf(const char* name) {
+uEffectEdit* stageSetUnit(const char* name) {
   aStageBase* stage = aStageBase::getCurrent();
   uScheduler* scheduler = stage ? stage->getStageSchedulerUnit(0) : nullptr;
   const s32 track = scheduler ? scheduler->findTrack(&cUnit::DTI, name) : -1;
   cUnit* unit = track >= 0 ? scheduler->getUnit(u32(track)) : nullptr;
-  return unit ? unit->castTo<T>() : nullptr;
+  return unit ? unit->castTo<uEffectEdit>() : nullptr;
 }
-uEffectEdit* stageSetUnit(const char* name) { return scheduledUnitOf<uEffectEdit>(name); }
 
 // Pixels of the rectangle x0..x1, y0..y1 that pass `keep` in `now` and
 // differ from `before` (a channel by more than 30); their centroid's x out.
@@ -358,19 +356,6 @@ TEST_F(EffectSetGl, EmbersFlyFromTheBrazierAndLeavesFallOverTheWestSide) {
   std::cout << "lamp flame pixels " << flamePixels << "\n";
   ASSERT_GE(flamePixels, 0) << "the lamp is off the screen";
   EXPECT_GE(flamePixels, 30) << "no flame on the lamp's bulb";
-
-  // The camera's soot: dark flakes before the lens ("soot.png" against
-  // "soot_hidden.png"), drawn while its emitter's mEffectTrans is on.
-  auto* soot = scheduledUnitOf<uEffectEmitter>(kSootEmitterName);
-  ASSERT_NE(soot, nullptr);
-  soot->mEffectTrans = true;
-  const std::vector<u8> sooty = captureHeld(leafEye, leafTarget, 40, "soot", &mW, &mH);
-  soot->mEffectTrans = false;
-  const std::vector<u8> clean = captureHeld(leafEye, leafTarget, 2, "soot_hidden", &mW, &mH);
-  const s64 flakes = changedInRect(clean, sooty, 0, 0, mW - 1, mH - 1, mW, mH,
-                                   [](const u8* c) { return c[0] < 90 && c[1] < 90 && c[2] < 90; });
-  std::cout << "soot pixels " << flakes << "\n";
-  EXPECT_GE(flakes, 20) << "no soot before the lens";
 }
 
 // The mean of red + green + blue over the pixels within `radius` of a world
