@@ -106,8 +106,8 @@ struct ActorBenchScene {
       const f32 length = dir.length();
       if (length >= uEffectEdit::kTinyLength) dir = dir * (1.0f / length);
       p.mpEffect->setJntNo(p.mJoint);
-      p.mpEffect->setWorldPos(m.transformPoint(p.mOfs));
-      p.mpEffect->setWorldDir(dir);
+      p.mpEffect->setPos(m.transformPoint(p.mOfs));
+      p.mpEffect->setDir(dir);
     }
   }
 };

@@ -28,6 +28,8 @@ public:
   // handle they hold each frame.
   cUnit* get() const;
   explicit operator bool() const { return get() != nullptr; }
+  // Set to a unit once, whether or not that unit still lives.
+  bool isSet() const { return !(*this == cUnitHandle()); }
   // Same target and generation; two handles to deleted units compare by their stored values.
   bool operator==(const cUnitHandle& other) const {
     return mpUnit == other.mpUnit && mSlot == other.mSlot && mGeneration == other.mGeneration;

@@ -5,6 +5,7 @@
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/set/uEffectGenerator.h"
 #include "effect/model/uActorModel.h"
 
 ZE_DTI_DEFINE(uActorModel::EffectEmitter, ZeObject, 0, 0)
@@ -144,7 +145,7 @@ void uActorModel::EffectEmitter::spawn(uActorModel* model, const ZeVector3& poin
   if (!effect) return;
   effect->setEventMode(true);
   effect->setLoopFrame(mLoopFrame);
-  if (generator) generator->setGenLoopFrame(mGenLoopFrame);
+  if (generator) generator->setGeneratorLoopFrame(mGenLoopFrame);
   if (sUnit* units = sUnit::get()) units->addUnit(mMoveLine, effect);
   if (mControlFlag) {
     mEffect = effect;
@@ -158,13 +159,13 @@ void uActorModel::EffectEmitter::follow(uEffectEdit* effect, const ZeVector3& po
   if (mControlFlag & kControlJoint) effect->setJntNo(joint);
   if (mControlFlag & kControlPos) {
     if (mPosType == 0)
-      effect->setWorldPos(point);
+      effect->setPos(point);
     else
       effect->setOffsetVec(mJointOfs);
   }
   if (mControlFlag & kControlDir) {
     if (mDirType == 0)
-      effect->setWorldDir(dir);
+      effect->setDir(dir);
     else
       effect->setDirectionVec(mDir);
   }
@@ -173,7 +174,7 @@ void uActorModel::EffectEmitter::follow(uEffectEdit* effect, const ZeVector3& po
   if (generator && (mControlFlag & kControlLoop)) effect->setLoopFrame(mLoopFrame);
   if (mControlFlag & kControlGenLoop) {
     if (generator)
-      generator->setGenLoopFrame(mGenLoopFrame);
+      generator->setGeneratorLoopFrame(mGenLoopFrame);
     else
       effect->setLoopFrame(mLoopFrame);
   }

@@ -29,7 +29,6 @@ f32 mainFrameRate() {
   return main && main->mFps > 0.0f ? main->mFps : 60.0f;
 }
 
-bool isHandleSet(const cUnitHandle& handle) { return !(handle == cUnitHandle()); }
 
 }  // namespace
 
@@ -379,7 +378,7 @@ void uEffectVFR::move() {
   }
   // A handle that was set reads null once its unit is deleted: that unit is
   // not alive either.
-  if (isHandleSet(mpWatchUnit)) {
+  if (mpWatchUnit.isSet()) {
     cUnit* watched = mpWatchUnit.get();
     if (!watched || !watched->isAlive()) {
       mpWatchUnit.clear();
@@ -387,7 +386,7 @@ void uEffectVFR::move() {
       return;
     }
   }
-  if (isHandleSet(mpParentEffect)) {
+  if (mpParentEffect.isSet()) {
     if (!isParentEffectValid()) {
       sleepOrKill();
       return;
@@ -482,7 +481,7 @@ void uEffectVFR::moveLast() {
 void uEffectVFR::moveAfter() {
   if (mMode & kUnitGeneratorMode) {
     mChildAliveNum = 0;
-  } else if (isHandleSet(mpParentEffect)) {
+  } else if (mpParentEffect.isSet()) {
     if (!isParentEffectValid()) {
       sleepOrKill();
       return;

@@ -1,6 +1,7 @@
 // The effect set unit: set-up, resources, the time base, the move, the
 // second pass and the draw.
 #include "effect/set/uEffectEdit.h"
+#include "effect/set/uEffectEditFields.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,30 +16,10 @@
 #include "resource/sResource.h"
 
 ZE_DTI_DEFINE(uEffectEdit, cUnit, 0, 0)
-ZE_DTI_DEFINE(uEffectGenerator, uEffectEdit, 0, 0)
 
 uEffectEdit::ReferenceRate uEffectEdit::spReferenceRate = &uEffectEdit::defaultReferenceRate;
 
 namespace {
-
-// Inverse of an affine row-vector matrix (rows 0-2 linear, row 3 the
-// translation); the identity when the linear part has no inverse.
-ZeMatrix affineInverse(const ZeMatrix& m) {
-  const f32 a = m[0].x, b = m[0].y, c = m[0].z, d = m[1].x, e = m[1].y, f = m[1].z, g = m[2].x, h = m[2].y,
-            i = m[2].z;
-  const f32 c0 = e * i - f * h, c1 = f * g - d * i, c2 = d * h - e * g;
-  const f32 det = a * c0 + b * c1 + c * c2;
-  ZeMatrix out;
-  if (det == 0.0f) return out;
-  const f32 r = 1.0f / det;
-  out[0] = ZeVector4(c0 * r, (c * h - b * i) * r, (b * f - c * e) * r, 0);
-  out[1] = ZeVector4(c1 * r, (a * i - c * g) * r, (c * d - a * f) * r, 0);
-  out[2] = ZeVector4(c2 * r, (b * g - a * h) * r, (a * e - b * d) * r, 0);
-  const ZeVector3 t(m[3].x, m[3].y, m[3].z);
-  const ZeVector3 it = out.transformVector(t);
-  out[3] = ZeVector4(-it.x, -it.y, -it.z, 1);
-  return out;
-}
 
 void dropResource(cResource* resource) {
   if (!resource) return;
@@ -75,11 +56,6 @@ uEffectEdit::uEffectEdit() { setup(nullptr, nullptr, nullptr); }
 uEffectEdit::~uEffectEdit() { releaseResources(); }
 
 // ---- Properties
-
-template <auto Member>
-void uEffectEdit::addField(ZePropertyList* list, const char* name, u16 type) {
-  list->addAccessor<&uEffectEdit::getField<Member>, &uEffectEdit::setField<Member>>(this, name, type, kFieldAttribute);
-}
 
 void uEffectEdit::registerProperties(ZePropertyList* list) {
   using P = ZeProperty;
@@ -246,7 +222,7 @@ void uEffectEdit::setSetDataList(rEffectSetDataList* list) {
     mControl |= kFailResource;
     return;
   }
-  if (!(mControl & kSchedulerMode)) buildFromSetDataList();
+  if (!(mControl & kSchedulerMode)) buildList();
 }
 
 void uEffectEdit::setModel(cUnit* model) {
@@ -397,29 +373,6 @@ void uEffectEdit::releaseResources() {
   mpSetDataList = nullptr;
 }
 
-// ---- Binding
-
-const ZeMatrix* uEffectEdit::modelFrame() {
-  uCoord* model = getModel();
-  return model ? &model->getJointMatrix(mJntNo) : nullptr;
-}
-
-void uEffectEdit::updateParentMatrix() { mpJointMatrix = modelFrame(); }
-
-bool uEffectEdit::updateBinding() {
-  if (!mModelBound) return true;
-  if (!getModel()) {
-    // The bound model is gone: the relation end applies once.
-    mModelBound = 0;
-    mpJointMatrix = nullptr;
-    return !applyRelationEnd();
-  }
-  updateParentMatrix();
-  if (mpJointMatrix) mPos = mpJointMatrix->transformPoint(mOffsetVec);
-  if (mSynchroFlag && querySynchro()) return !applyRelationEnd();
-  return true;
-}
-
 void uEffectEdit::copySystemVector() {
   sEffect* effects = sEffect::get();
   mForceVec = effects ? effects->mForceVec : ZeVector3(0, 0, 0);
@@ -427,26 +380,6 @@ void uEffectEdit::copySystemVector() {
 
 void uEffectEdit::advanceTimer() {
   if (!(mControl & kTimerControl)) mTimer += getSteps();
-}
-
-void uEffectEdit::setWorldPos(const ZeVector3& pos) {
-  mPos = pos;
-  const ZeMatrix* frame = modelFrame();
-  mOffsetVec = frame ? affineInverse(*frame).transformPoint(pos) : pos;
-}
-
-void uEffectEdit::setWorldDir(const ZeVector3& dir) {
-  mDir = dir;
-  if (!(mDirectionFlag & 1)) return;
-  const ZeMatrix* frame = (mDirectionFlag & 2) ? modelFrame() : nullptr;
-  if (!frame) {
-    mDirectionVec = dir;
-    return;
-  }
-  ZeVector3 local = affineInverse(*frame).transformVector(dir);
-  const f32 length = local.length();
-  if (length >= kTinyLength) local = local * (1.0f / length);
-  mDirectionVec = local;
 }
 
 // ---- Time base
@@ -489,7 +422,7 @@ void uEffectEdit::move() {
     if (mpSetData)
       built = buildFromSetData();
     else if (mpSetDataList)
-      built = buildFromSetDataList();
+      built = buildList();
     if (!built) {
       endOrSleep();
       return;
@@ -523,6 +456,7 @@ void uEffectEdit::move() {
       }
     }
   }
+  if (mpMotionElement) moveMotionElement();
   hookBeforeSteps();
   for (u32 s = 0; s < steps; ++s) {
     hookBeforeStep();
@@ -561,13 +495,4 @@ const char* uEffectEdit::getName() {
   if (mpSetData) return fileNamePart(mpSetData->getPath());
   if (mpSetDataList) return fileNamePart(mpSetDataList->getPath());
   return getDTI()->getName();
-}
-
-// ---- Generator
-
-void uEffectGenerator::setGenLoopFrame(u32 n) {
-  const u16 frames = u16(n == 0 ? 1 : n);
-  if (frames == mGenLoopFrame) return;
-  mGenLoopFrame = frames;
-  mGenLoopCount = 0;
 }

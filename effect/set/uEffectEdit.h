@@ -7,6 +7,8 @@
 // direction, joint, event mode and loop frames.
 #pragma once
 
+#include <cmath>
+
 #include "core/math/ZeMatrix.h"
 #include "core/math/ZeVector.h"
 #include "core/unit/cUnit.h"
@@ -74,6 +76,10 @@ public:
   static constexpr u32 kStepsMax = 600;
   // Directions shorter than 2^-23 are left as they are, not normalised.
   static constexpr f32 kTinyLength = 1.1920929e-7f;
+  static ZeVector3 normalisedOrKept(const ZeVector3& v) {
+    const f32 length = std::sqrt(v.lengthSq());
+    return length < kTinyLength ? v : v * (1.0f / length);
+  }
   // The effect random tables (EffectRandTable, 4,096 entries each); tests
   // install tables of known values here.
   static const u32* sRandomWord;
@@ -820,7 +826,15 @@ public:
   static Particle* getMotionParticle(ElementWork* motion) {
     return reinterpret_cast<Particle*>(reinterpret_cast<u8*>(motion) + ((sizeof(ElementWork) + 15) & ~size_t(15)));
   }
+  // The seed of an element: the first of the given seeds that is not
+  // negative, else 12 bits of the engine's generator.
+  static u16 pickSeed(s32 first, s32 second);
   bool initMotionElement(ElementWork* element);
+  // A motion record from the list: its links entry, relation kind and key
+  // flag, relation block, seed and key slots; the emission of the list
+  // record.
+  bool initMotionRecord(ElementWork* element, u32 linksAt, u8 kind, bool keys, const u8* relation, u16 seed,
+                        const u8* keySlots);
   void resetMotionElement(ElementWork* element);
   bool initElementFromSetData(ElementWork* element);
   bool initElementFromListEntry(ElementWork* element, u32 entry, u32 index);
@@ -875,11 +889,19 @@ public:
   u32 getSteps() const { return (mControl & kStepMask) >> kStepShift; }
   f32 getFraction() const { return mTimeInterpolationRate; }
 
-  // The world position; "mOffsetVec" is it in the bound joint's frame.
-  void setWorldPos(const ZeVector3& pos);
-  // The world direction; with "mDirectionFlag" bit 0 also "mDirectionVec"
-  // (in the bound joint's frame with bit 1 and a model).
-  void setWorldDir(const ZeVector3& dir);
+  // The world position ("mPos"); "mOffsetVec" is it in the bound joint's
+  // frame (a singular frame counts as the identity), or the position itself
+  // when free.
+  void setPos(const ZeVector3& pos);
+  // The world direction ("mDir"); with "mDirectionFlag" bit 0 also
+  // "mDirectionVec" (in the bound joint's frame with bit 1 and a model).
+  void setDir(const ZeVector3& dir);
+  // The unit's own motion, once a move after the time base: the
+  // MotionElement's particle placed at the first move, moved each step, and
+  // the unit (with every element's frame) taken to it at the frame fraction.
+  // A generator gives its path's start: every kind starts there, and kind 0
+  // stays on mPos without the strip.
+  void moveMotionElement(const ZeVector3* pathStart = nullptr);
   void setJntNo(u8 no) { mJntNo = no; }
   void setOffsetVec(const ZeVector3& v) { mOffsetVec = v; }
   void setDirectionVec(const ZeVector3& v) { mDirectionVec = v; }
@@ -929,10 +951,14 @@ public:
   cUnitHandle mOwner;  // the unit that spawned the effect, when it lets go of it
 
 protected:
+  friend class uEffectGenerator;
   // Builds the element records from the resource; false (with a failure
   // bit) when the unit cannot play it.
   bool buildFromSetData();
   bool buildFromSetDataList();
+  // The build of a list: its elements here, the generator's spawner and
+  // motion in the generator.
+  virtual bool buildList() { return buildFromSetDataList(); }
   void releaseWork();
 
 private:
@@ -973,9 +999,7 @@ private:
   u32 getLifeFrameProperty() const { return mLifeFrame; }
   u32 getTimer() const { return mTimer; }
   const ZeVector3* getPos(ZeVector3*) const { return &mPos; }
-  void setPos(const ZeVector3& v) { mPos = v; }
   const ZeVector3* getDir(ZeVector3*) const { return &mDir; }
-  void setDir(const ZeVector3& v) { mDir = v; }
   ZeObject* getSetDataObject() const;
   void setSetDataObject(ZeObject* object);
   ZeObject* getSetDataListObject() const;
@@ -992,16 +1016,4 @@ private:
   rEffectSetData* mpSetData = nullptr;
   rEffectSetDataList* mpSetDataList = nullptr;
   bool mbFinishing = false;
-};
-
-// A generator: an effect unit that keeps generating for its own loop. Its
-// motion and generation come later; this carries what the emitters set.
-class uEffectGenerator : public uEffectEdit {
-  ZE_DTI_DECLARE(uEffectGenerator)
-public:
-  // 0 becomes 1; the generation counter restarts; nothing when unchanged.
-  void setGenLoopFrame(u32 n);
-  u16 getGenLoopFrame() const { return mGenLoopFrame; }
-  u16 mGenLoopFrame = 1;
-  u16 mGenLoopCount = 0;
 };

@@ -10,6 +10,7 @@
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/set/RecordField.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/set/uEffectGenerator.h"
 #include "effect/system/sEffect.h"
 #include "geometry/collision/sCollision.h"
 #include "geometry/collision/sCollisionQuery.h"
@@ -32,11 +33,6 @@ void put3(f32 out[3], const ZeVector3& v) {
   out[0] = v.x;
   out[1] = v.y;
   out[2] = v.z;
-}
-// Normalised, or as it is when shorter than 2^-23.
-ZeVector3 unitOrKept(const ZeVector3& v) {
-  const f32 length = std::sqrt(v.lengthSq());
-  return length < uEffectEdit::kTinyLength ? v : v * (1.0f / length);
 }
 ZeVector3 placeByFrame(const ElementWork& e, const ZeVector3& v) {
   const f32* m = e.mWorldMatrix;
@@ -75,7 +71,7 @@ struct MotionKeys {
 
 // The velocity (or acceleration) rescaled to a new length; a vector
 // shorter than 2^-23 keeps its direction unnormalised.
-void rescale(f32 v[3], f32 length) { put3(v, unitOrKept(v3(v)) * length); }
+void rescale(f32 v[3], f32 length) { put3(v, uEffectEdit::normalisedOrKept(v3(v)) * length); }
 
 }  // namespace
 
@@ -218,7 +214,7 @@ struct Release {
 void writeRelease(uEffectEdit& unit, ElementWork& e, Particle& p, const Release& r, u32 gravityAt, u32 windAt) {
   auto& m = *p.block<LinearMove>(e.mRelationOffset);
   const u8* rp = e.mpRelationParam;
-  const ZeVector3 d = unitOrKept(r.velocity);
+  const ZeVector3 d = uEffectEdit::normalisedOrKept(r.velocity);
   m.mSpeed = r.speed;
   put3(m.mVelocity, r.velocity);
   m.mAccel = r.accel;
@@ -286,7 +282,7 @@ u32 uEffectEdit::moveStripPath(ElementWork* e, Particle* p, bool positionOnly) {
       --m.mCountdown;
   }
   if (release) {
-    const ZeVector3 d = unitOrKept(step);
+    const ZeVector3 d = uEffectEdit::normalisedOrKept(step);
     const f32 length = std::sqrt(step.lengthSq());
     const f32 pathSpeed = m.mSpeed, pathAccel = m.mAccel;
     Release r{0, ZeVector3(0, 0, 0), pathAccel};
@@ -395,7 +391,7 @@ u32 uEffectEdit::movePointPath(ElementWork* e, Particle* p, bool positionOnly) {
       --m.mCountdown;
   }
   if (release) {
-    const ZeVector3 d = unitOrKept(step);
+    const ZeVector3 d = uEffectEdit::normalisedOrKept(step);
     const f32 length = std::sqrt(step.lengthSq());
     const f32 pathSpeed = m.mSpeed;
     const f32 accel = field<f32>(rp, 8) + field<f32>(rp, 12) * randomSigned();
@@ -440,7 +436,7 @@ u32 uEffectEdit::hitParticle(const ZeVector3& previous, ElementWork* e, MoveReco
   if (!collision) return 0;
   const u32 hitFlags = field<u32>(hit, 0);
   const f32 r = field<f32>(hit, 4);
-  const ZeVector3 d = unitOrKept(*velocity);
+  const ZeVector3 d = uEffectEdit::normalisedOrKept(*velocity);
   sCollision::QueryInfo query;
   if (effects) query = effects->mHitQuery[0];
   sCollision::HitInfo info;
@@ -452,7 +448,7 @@ u32 uEffectEdit::hitParticle(const ZeVector3& previous, ElementWork* e, MoveReco
   if (m->mBouncesLeft > 0) {
     if (hitFlags & 0x1) {
       const f32 speed = std::sqrt(preVelocity.lengthSq());
-      const ZeVector3 u = unitOrKept(preVelocity);
+      const ZeVector3 u = uEffectEdit::normalisedOrKept(preVelocity);
       *velocity = (u - n * (2.0f * u.dot(n))) * (speed * m->mBounceFactor);
       *position = info.mPoint + n * (r + 0.1f);
       spawnHitChild(info.mPoint, n, links ? links->mpChild[0] : nullptr, hitFlags & 0x40);

@@ -247,7 +247,7 @@ void uEffectEdit::updateElementFrame(ElementWork* element) {
   ZeMatrix world;
   if (mpJointMatrix) {
     const ZeMatrix* source = mpJointMatrix;
-    if (uCoord* model = getModel(); model && element->mJoint >= 0) {
+    if (uCoord* model = element->mJoint >= 0 ? getModel() : nullptr) {
       const ZeMatrix& joint = model->getJointMatrix(element->mJoint);
       // An unmapped joint answers the model's own matrix: the parent stays.
       if (&joint != &model->mWorldMat) source = &joint;

@@ -18,14 +18,6 @@ namespace {
 
 constexpr u64 kElementRecord = effectset::roundUp16(sizeof(ElementWork));
 
-// The seed of an element: the first of the given seeds that is not
-// negative, else 12 bits of the engine's generator.
-u16 pickSeed(s32 first, s32 second) {
-  if (first >= 0) return u16(first);
-  if (second >= 0) return u16(second);
-  return u16(ZeRandom::next() & 0xFFF);
-}
-
 // The type's own flag byte that adds draw flag 0x20 (0: none).
 u32 typeFlagByte(u32 type) {
   switch (type) {
@@ -38,6 +30,12 @@ u32 typeFlagByte(u32 type) {
 }
 
 }  // namespace
+
+u16 uEffectEdit::pickSeed(s32 first, s32 second) {
+  if (first >= 0) return u16(first);
+  if (second >= 0) return u16(second);
+  return u16(ZeRandom::next() & 0xFFF);
+}
 
 u32 uEffectEdit::calcDrawFlags(const u8* param) const {
   const u32 d = field<u32>(param, 120);
@@ -282,29 +280,36 @@ void uEffectEdit::resetElement(ElementWork* e) {
 bool uEffectEdit::initMotionElement(ElementWork* e) {
   const rEffectSetDataList& list = *mpSetDataList;
   const u8* lp = list.getListParam();
-  const u32 linksAt = list.getSetDataNum();
+  // The list's seed, offset by the unit's motion seed (mRandomCounter
+  // starts at it).
+  return initMotionRecord(e, list.getSetDataNum(), lp[0], lp[50] != 0, list.getRelation1(),
+                          u16(pickSeed(field<s32>(lp, 144), -1) + mRandomCounter), effectset::kMotionKeySlots);
+}
+
+bool uEffectEdit::initMotionRecord(ElementWork* e, u32 linksAt, u8 kind, bool keys, const u8* relation, u16 seed,
+                                   const u8* keySlots) {
+  const rEffectSetDataList& list = *mpSetDataList;
+  const u8* lp = list.getListParam();
   if (linksAt >= list.getLinksNum()) return false;
   e->mpLinks = &list.getLinks(linksAt);
   e->mIndex = 0;
   e->mType = effectset::kMotion;
   e->mLifeMode = effectset::kLifeNoBlock;
-  e->mRelationKind = lp[0];
-  e->mKeyFlags = lp[50] ? 0x2 : 0;
+  e->mRelationKind = kind;
+  e->mKeyFlags = keys ? 0x2 : 0;
   e->mpParam = nullptr;
   e->mpLifeParam = nullptr;
-  e->mpRelationParam = list.getRelation1();
+  e->mpRelationParam = relation;
   e->mpSpawnOffsets = reinterpret_cast<const u8*>(&mMotionOffset);
   e->mpKeyTableA = list.getKeyBlock();
   e->mpKeyTableB = nullptr;
   e->mKeyGood = checkKeyTable(e->mpKeyTableA, field<u32>(lp, rEffectSetDataList::kListKeySize), true);
-  // The list's seed, offset by the unit's motion seed (mRandomCounter
-  // starts at it).
-  e->mSeed = u16(pickSeed(field<s32>(lp, 144), -1) + mRandomCounter);
+  e->mSeed = seed;
   e->mRandomCounter = e->mSeed;
   e->mLinkBits = u8(e->mLinkBits | ElementWork::kLinkIsMotion);
   e->mRelationOffset = u16(kMotionHead);
   e->mRecordSize = 0;
-  std::memcpy(e->mKeySlots, effectset::kMotionKeySlots, sizeof e->mKeySlots);
+  std::memcpy(e->mKeySlots, keySlots, sizeof e->mKeySlots);
   resetMotionElement(e);
   return setupElementExtras(e);
 }

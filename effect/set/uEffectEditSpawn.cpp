@@ -187,16 +187,6 @@ void uEffectEdit::pickSpawnOffsetByKey(const ElementWork& element, ZeVector3* ou
   }
 }
 
-namespace {
-
-// Normalised, or as it is when shorter than 2^-23.
-ZeVector3 normalisedOrKept(const ZeVector3& v) {
-  const f32 length = std::sqrt(v.lengthSq());
-  return length < uEffectEdit::kTinyLength ? v : v * (1.0f / length);
-}
-
-}  // namespace
-
 void uEffectEdit::getSpawnDirection(ZeVector3* out, const ElementWork& element, const ZeVector3& offset,
                                     const ZeVector3& fallback) {
   ZeVector3 d = fallback;

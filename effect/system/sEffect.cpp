@@ -8,6 +8,7 @@
 #include "effect/resource/rEffectSetData.h"
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/set/uEffectGenerator.h"
 #include "render/filter/uRadialBlurFilter.h"
 
 ZE_DTI_DEFINE(sEffect, sEffectBase, 0, 0)
@@ -74,8 +75,8 @@ uEffectGenerator* sEffect::createGenerator(const ZeVector3* direction, rEffectSe
                                            s32 groupNo, s32 materialNo, bool decrease) {
   auto* generator = new uEffectGenerator;
   if (generator)
-    generator->setupWithSetDataList(list, position, direction, model, jointNo, synchroFlag, groupNo, materialNo, -1,
-                                    decrease);
+    generator->createWithSetDataList(direction, list, position, model, jointNo, synchroFlag, groupNo, materialNo,
+                                     decrease);
   return generator;
 }
 

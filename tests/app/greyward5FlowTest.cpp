@@ -4940,6 +4940,30 @@ TEST_F(Greyward5Flow, StageOneHundredsLampHangsFromTheBeamAndHidesWithIt) {
   beam->setDraw(true);
   frame();
   EXPECT_TRUE(lamp->isDraw()) << "the lamp stays hidden under a shown beam";
+  // The small flame on the bulb: bound to the lamp model itself (joint 255),
+  // it stands on the bulb's foot in the lamp's space every frame, and its
+  // tongues rise from there.
+  uEffectEdit* flame = scheduledUnit<uEffectEdit>(kLampFlameName);
+  ASSERT_NE(flame, nullptr) << "no \"" << kLampFlameName << "\" on the stage's schedule";
+  ASSERT_NE(flame->getSetDataList(), nullptr);
+  EXPECT_STREQ(flame->getSetDataList()->getPath(), kLampFlameList);
+  EXPECT_EQ(flame->mControl & uEffectEdit::kFailMask, 0u);
+  EXPECT_EQ(flame->getModel(), lamp) << "not bound to the lamp";
+  EXPECT_EQ(flame->mJntNo, kLampFlameJoint);
+  const ZeVector3 bulb(0, -heldModels::kLampDrop, 0);
+  u32 near = 0;
+  for (u32 f = 0; f < 30 && !HasFailure(); ++f) {
+    frame();
+    const ZeVector3 want = lamp->mWorldMat.transformPoint(bulb);
+    EXPECT_LT((flame->mPos - want).length(), 0.01f) << f;
+    const effectset::ElementWork& e = flame->mpElementWork[0];
+    for (const effectset::Particle* p = e.mpLiveFirst; p; p = p->mpNext) {
+      const f32* q = p->mPos[p->mBuffer & 1];
+      near += std::fabs(q[0] - want.x) < 10.0f && std::fabs(q[2] - want.z) < 10.0f && q[1] > want.y - 2.0f &&
+              q[1] < want.y + 40.0f;
+    }
+  }
+  EXPECT_GT(near, 30u) << "no tongues over the bulb";
 }
 
 // Player 0 fires ten handgun shots at the east wall of stage 100: each shot

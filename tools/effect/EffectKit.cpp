@@ -570,6 +570,29 @@ SetList brazierList() {
   return l;
 }
 
+SetList lampFlameList() {
+  SetList l;
+  SetData flame;
+  flame.relationKind = 1;  // Linear
+  brazierBillboards(&flame, 12, 0x1A3F00D5u, 3.0f);
+  flame.textureGroups.push_back({"effect\\tex\\s100\\fire_BM", "", ""});
+  SD::Layout at;
+  SD::computeLayout(0, 1, 1, 0, 1, 0, 0, &at);
+  BlockPatch b{flame};
+  b.u8At(172, 4), b.u8At(173, 1), b.u8At(174, 0);  // additive
+  b.u32At(160, 0xFFFFD080u), b.u32At(164, 0xFFFFA040u);
+  // Tongues some 25 units high from the bulb's foot, wider than the bulb,
+  // so they lick up round it, narrowing as they rise.
+  b.spread(288, 0.4f, 0.05f);
+  b.spread(296, -0.004f, 0.001f);
+  b.spread(304, 12.0f, 2.0f);
+  const u32 life = u32(at.life), rel = u32(at.relation);
+  b.pair(life + 0, 2, 1), b.pair(life + 4, 6, 3), b.pair(life + 8, 8, 2);
+  b.spread(rel + 16, 0.35f, 0.08f);  // speed a step
+  l.sets = {flame};
+  return l;
+}
+
 namespace {
 
 // What the stage's point and polygon sets share: drawn in view 0, a seed

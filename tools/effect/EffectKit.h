@@ -186,6 +186,9 @@ std::vector<std::vector<u8>> sampleCurves();
 // The brazier's list: a flame (billboards, the fire sheet) and its smoke
 // (Damped, following the wind).
 SetList brazierList();
+// A small flame of the same sheet, a dozen tongues at a time: the hanging
+// lamp's.
+SetList lampFlameList();
 // The brazier's sheets (256 x 256 RGBA, the fire animation's 16 cells):
 // flame tongues standing on each cell's foot, and soft grey puffs.
 std::vector<u8> fireSheet();

@@ -12,6 +12,7 @@
 #include "tools/effect/EffectKit.h"
 #include "tools/formats/RtxWriter.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/StageLamp.h"
 #include "tools/stage/StageUnits.h"
 
 namespace stagetool {
@@ -77,6 +78,7 @@ void addBrazierEntries(std::vector<Entry>* out) {
   out->push_back({kBrazierSmokeSheet, "rTexture", effectkit::smokeSheet()});
   out->push_back({kBrazierAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::fireAnimation())});
   out->push_back({kBrazierList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::brazierList())});
+  out->push_back({kLampFlameList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::lampFlameList())});
   out->push_back({kBrazierModel, "rModel", modelWriter::build(heldModels::brazier())});
   out->push_back({kAshAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::ashAnimation())});
   out->push_back({kAshSheet, "rTexture", effectkit::ashSheet()});

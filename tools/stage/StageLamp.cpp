@@ -3,7 +3,9 @@
 
 #include "core/object/ZeProperty.h"
 #include "resource/rScheduler.h"
+#include "tools/effect/EffectKit.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/StageEffects.h"
 #include "tools/stage/StageUnits.h"
 
 namespace stagetool {
@@ -30,6 +32,16 @@ void addLampUnits(SdlWriter& w) {
   std::vector<u8> parent;
   SdlWriter::append(parent, connect);
   w.tracks.push_back({u8(rScheduler::kTypeObjectRef), u8(ZeProperty::kClassRef), lamp, "mpParent", 0, {0}, parent});
+  // After the model line, so the flame takes the lamp's place of this frame.
+  const u32 flame = addStageUnit(w, kBrazierFxLine, kLampFlameName, "uEffectEdit",
+                                 {vectorValue("mOffsetVec", ZeVector4(0, -heldModels::kLampDrop, 0, 0)),
+                                  vectorValue("mDirectionVec", ZeVector4(0, 1, 0, 0)),
+                                  integerValue("mJntNo", kLampFlameJoint),
+                                  integerValue("mRelationEndType", 1)});
+  std::vector<u8> model;
+  SdlWriter::append(model, lamp);
+  w.tracks.push_back({u8(rScheduler::kTypeObjectRef), u8(ZeProperty::kClassRef), flame, "mpModel", 0, {0}, model});
+  addStageResource(w, flame, "mpSetDataList", "rEffectSetDataList", kLampFlameList);
 }
 
 void addLampEntries(std::vector<Entry>* out) {

@@ -27,6 +27,16 @@ constexpr f32 kLampBeamPos[3] = {-1220.0f, 330.0f, 700.0f};
 // doorway's light.
 constexpr f32 kLampHang[3] = {0.0f, -8.0f, -45.0f};
 
+// "lamp_flame_fx", a small flame on the lamp's bulb: an effect set unit
+// bound to the lamp model itself (joint 255: the lamp has no joints, so its
+// own matrix), at the bulb's foot in the lamp's space (from its centre the
+// bulb would hide the tongues); should the lamp go,
+// the flame finishes where it was. Its list goes into the archive after the
+// fire's sheet and animation it names.
+constexpr const char* kLampFlameName = "lamp_flame_fx";
+constexpr const char* kLampFlameList = "effect\\esl\\s100\\lamp_flame";
+constexpr u8 kLampFlameJoint = 255;
+
 // The beam on the stage model line, the connect unit after it (searching
 // that line for the beam and watching it for its children) and the lamp,
 // whose parent is the connect unit.

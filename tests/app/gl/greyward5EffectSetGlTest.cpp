@@ -46,6 +46,7 @@
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageCarriers.h"
 #include "tools/stage/StageEffects.h"
+#include "tools/stage/StageLamp.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/effect/uNoxEffect.h"
@@ -337,6 +338,25 @@ TEST_F(EffectSetGl, EmbersFlyFromTheBrazierAndLeavesFallOverTheWestSide) {
   EXPECT_GE(leafPixelsLater, 40);
   EXPECT_LT(none, 5);
   EXPECT_GE(moved, 20) << "the leaves stand still";
+
+  // The hanging lamp's small flame burns on its bulb ("lamp_flame.png"
+  // against "lamp_flame_hidden.png"): warm pixels round the bulb's place
+  // on the screen, none with it hidden.
+  uEffectEdit* lampFlame = stageSetUnit(kLampFlameName);
+  ASSERT_NE(lampFlame, nullptr);
+  const ZeVector3 bulb(kLampBeamPos[0] + kLampHang[0], kLampBeamPos[1] + kLampHang[1] - heldModels::kLampBulbCentre,
+                       kLampBeamPos[2] + kLampHang[2]);
+  const ZeVector3 lampEye = bulb + ZeVector3(40.0f, -10.0f, -180.0f), lampTarget = bulb + ZeVector3(0, 8.0f, 0);
+  lampFlame->setDraw(true);
+  const std::vector<u8> litLamp = captureHeld(lampEye, lampTarget, 20, "lamp_flame", &mW, &mH);
+  lampFlame->setDraw(false);
+  const std::vector<u8> unlitLamp = captureHeld(lampEye, lampTarget, 2, "lamp_flame_hidden", &mW, &mH);
+  lampFlame->setDraw(true);
+  const s64 flamePixels = changedIn(unlitLamp, litLamp, bulb + ZeVector3(-25, -15, 0), bulb + ZeVector3(25, 25, 0), mW,
+                                    mH, [](const u8* c) { return c[0] >= 200 && c[2] <= 150; });
+  std::cout << "lamp flame pixels " << flamePixels << "\n";
+  ASSERT_GE(flamePixels, 0) << "the lamp is off the screen";
+  EXPECT_GE(flamePixels, 30) << "no flame on the lamp's bulb";
 }
 
 // Stage 100's ash: GPU particles drifting over the yard, drawn by the batch

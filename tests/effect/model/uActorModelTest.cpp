@@ -13,6 +13,7 @@
 #include "effect/resource/rEffectSetDataList.h"
 #include "effect/system/sEffect.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/set/uEffectGenerator.h"
 #include "render/resource/rModel.h"
 #include "render/resource/rModelMontage.h"
 #include "tests/resource/cFileImageTestSupport.h"
@@ -311,7 +312,7 @@ TEST_F(ActorFixture, ControlledEmittersFollowAndEnd) {
   EXPECT_TRUE(mpEffects->mSpawns[0].mGenerator);
   EXPECT_EQ(e.getEffect(), g);
   EXPECT_EQ(g->getLoopFrame(), 600) << "above 600 becomes 600";
-  EXPECT_EQ(g->getGenLoopFrame(), 30);
+  EXPECT_EQ(g->getGeneratorLoopFrame(), 30);
   // Following: joint byte, world position, loop frames.
   g->mJntNo = 0;
   e.mJointNo = 4;
@@ -322,7 +323,7 @@ TEST_F(ActorFixture, ControlledEmittersFollowAndEnd) {
   EXPECT_EQ(g->mJntNo, 4);
   EXPECT_EQ(g->mPos, ZeVector3(0, 15, 0));
   EXPECT_EQ(g->getLoopFrame(), 12);
-  EXPECT_EQ(g->getGenLoopFrame(), 40);
+  EXPECT_EQ(g->getGeneratorLoopFrame(), 40);
   // Bit 8 with mDirType 1: the untransformed direction.
   e.mControlFlag = 0x8;
   e.mDirType = 1;

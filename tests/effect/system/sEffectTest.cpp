@@ -13,6 +13,7 @@
 #include "core/unit/uCoord.h"
 #include "effect/system/sEffect.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/set/uEffectGenerator.h"
 #include "render/filter/uRadialBlurFilter.h"
 #include "tests/effect/UnitHeapRefused.h"
 

@@ -586,6 +586,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kBrazierSmokeSheet, {"tex", Receiver::kNone, -1}},
       {stagetool::kBrazierAnimation, {"efa", Receiver::kNone, -1}},
       {stagetool::kBrazierList, {"esl", Receiver::kNone, -1}},
+      {stagetool::kLampFlameList, {"esl", Receiver::kNone, -1}},
       {stagetool::kAshAnimation, {"efa", Receiver::kNone, -1}},
       {stagetool::kAshSheet, {"tex", Receiver::kNone, -1}},
       {stagetool::kRimStrip, {"efs", Receiver::kNone, -1}},
