@@ -2366,6 +2366,9 @@ HIT_REACH, HIT_SECONDS, HIT_SHOTS, HIT_SHOT_GAP, HOLD_CHOKE = 70.0, 300.0, 2, 20
 # without a blow he steps back and to one side (the other side each time),
 # drawing it out of the corner and off the partner's line.
 HIT_STALL, HIT_STEP_BACK, HIT_STEP_ASIDE = 20.0, 0.8, 0.5
+# Walks toward a humanoid that brought him less than HIT_WALK_GAINED nearer
+# HIT_WALK_STALLS times in a row: a wall in the way.
+HIT_WALK_STALLS, HIT_WALK_GAINED = 3, 15.0
 
 
 def humanoid_for_the_hit(trace, line):
@@ -2397,6 +2400,7 @@ def step_hit(j):
     life0, start, how = trace.life(line), route.now(), None
     shots, shot_at = collections.Counter(), {}
     at_reach, steps_aside = None, 0
+    walked, walk_stalls = None, 0
     while route.now() < start + HIT_SECONDS:
         line = trace.fresh()
         # A line without player 0's life (his slot between two states) tells nothing.
@@ -2428,6 +2432,23 @@ def step_hit(j):
         turn_to(route, trace, bearing(here, there), "to humanoid %d (after player %s, %.0f away)" % (n, target, dist))
         if dist > HIT_REACH:
             at_reach = None
+            # A wall between them stops his walk: where a few walks took him
+            # no nearer, a step back and to a side, by turns, finds a way
+            # round it.
+            if walked and walked[0] == n and dist > walked[1] - HIT_WALK_GAINED:
+                walk_stalls += 1
+            else:
+                walk_stalls = 0
+            walked = (n, dist)
+            if walk_stalls >= HIT_WALK_STALLS:
+                aside = "ad"[steps_aside % 2]
+                say("hit: walks toward humanoid %d brought him no nearer (%.0f away): a step back and to %s" %
+                    (n, dist, aside))
+                hold_key(route, "s", HIT_STEP_BACK)
+                hold_key(route, aside, 3 * HIT_STEP_ASIDE)
+                steps_aside += 1
+                walk_stalls, walked = 0, None
+                continue
             hold_key(route, "w", min(0.6, max(0.2, (dist - HIT_REACH * 0.5) / WALK_SPEED)))
         elif at_reach is not None and route.now() - at_reach >= HIT_STALL:
             aside = "ad"[steps_aside % 2]
