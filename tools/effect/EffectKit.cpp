@@ -717,14 +717,14 @@ SetData ashFall() {
   s.textureGroups.push_back({"effect\\tex\\s100\\ash_BM", "", ""});
   const SD::Layout l = stageLayout(s);
   BlockPatch b{s};
-  b.pair(128, 10, 0);  // ten flakes a step
+  b.pair(128, 4, 0);  // four flakes a step: a light fall, not a snowstorm
   b.u8At(40, 0);       // a box over the yard, 500-600 above the paving
   b.spread(16, 0.0f, 700.0f), b.spread(24, 550.0f, 50.0f), b.spread(32, 0.0f, 700.0f);
   b.u8At(172, 4), b.u8At(173, 5), b.u8At(174, 0);
   b.u8At(178, 2);  // following the breeze
   b.pair(272, 0, 0), b.pair(274, 0, 3);  // one of the four flakes
   b.u32At(160, 0xFFD8D4D0u), b.u32At(164, 0xFFC8C4C0u);  // pale grey
-  b.spread(304, 0.35f, 0.1f);
+  b.spread(304, 0.22f, 0.06f);
   b.u32At(288, 0);  // the animation's one grid
   const u32 life = u32(l.life), rel = u32(l.relation);
   b.pair(life + 0, 10, 0), b.pair(life + 4, 280, 20), b.pair(life + 8, 20, 0);

@@ -394,7 +394,7 @@ TEST_F(EffectSetGl, AshDriftsOverTheYardOnTheGpuAndTheEmulatedPath) {
   const s64 none = changedInRect(bare, bareAgain, 0, 0, mW - 1, sky, mW, mH, pale);
   std::cout << "ash pixels " << onGpu << " on the GPU path, " << onPrim << " emulated, " << none << " hidden; "
             << drawn << " particles drawn\n";
-  EXPECT_GE(drawn, 1000u) << "the batch's draws counted";
+  EXPECT_GE(drawn, 400u) << "the batch's draws counted";
   EXPECT_GE(onGpu, 300) << "no ash from the point draw";
   EXPECT_GE(onPrim, 300) << "no ash from the emulated sprites";
   EXPECT_LE(none, 10);
