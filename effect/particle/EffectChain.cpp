@@ -251,7 +251,7 @@ void uEffectVFR::stepChainsAt(Group& group, u32 paramsAt) {
     if (!record.mpPoints || record.mMode > EffectChain::Record::kJitter) continue;
     auto& particle = *static_cast<ParticleRecord*>(h);
     const u32 k = particle.mKeySelect & 1;
-    const ZeVector3 start = particle.mPos[k ^ 1] + (particle.mPos[k] - particle.mPos[k ^ 1]) * t;
+    const ZeVector3 start = particle.interpolated(t);
     u8* part = reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0];
     if (record.mMode == EffectChain::Record::kRope) {
       const auto& rope = *reinterpret_cast<const EffectChain::RopePart*>(part);

@@ -246,6 +246,11 @@ public:
     ZeVector3 mPos[2];
     ZeVector3& current() { return mPos[mKeySelect & 1]; }
     ZeVector3& previous() { return mPos[(mKeySelect & 1) ^ 1]; }
+    // The place between the two keys: previous + (current - previous) x t.
+    ZeVector3 interpolated(f32 t) const {
+      const u32 k = mKeySelect & 1;
+      return mPos[k ^ 1] + (mPos[k] - mPos[k ^ 1]) * t;
+    }
   };
   // The pattern counter of a particle: flags 0x1 running, 0x2 loop, 0x4
   // reverse, 0x8 the particle ends when a run that does not loop passes its
@@ -970,6 +975,10 @@ public:
   // (bits 8-11 of block word 68), else a point light, on the effect
   // system's light line; false when none exists afterwards.
   bool attachSynchroLight(LightParticle& particle, const Group& group);
+  // Whether the group's lights are spots (bits 8-11 of the block's word
+  // 68), and a particle's spot part (null where the record cannot hold it).
+  static bool isSpotLightGroup(const Group& group);
+  static LightSpotPart* getSpotPart(const Group& group, LightParticle& particle);
   // Kills the particle's light while it waits to start or runs, and
   // forgets it.
   static void releaseSynchroLight(LightParticle& particle);

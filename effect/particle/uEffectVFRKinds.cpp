@@ -29,12 +29,11 @@ struct BlurEntryField {
                        kYOuter = 100, kBlendFactors = 104, kBlendOp = 106, kSamples = 107, kThreshold = 108,
                        kMode = 128, kScreenX = 136, kScreenY = 140, kEnd = 144;
 };
-// Type 10's block: the spot mode in bits 8-11 of the word at 68, the
-// light's attribute and group words at 112 and 116 (where its birth takes
-// them: the record has one layout), the spot's axis and facing codes in the
-// word at 124.
+// Type 10's block: the light's attribute and group words at 112 and 116
+// (where its birth takes them: the record has one layout), the spot's axis
+// and facing codes in the word at 124.
 struct LightStepField {
-  static constexpr u32 kMode = 68, kAttr = 112, kGroupWord = 116, kSpotCodes = 124, kEnd = 128;
+  static constexpr u32 kAttr = 112, kGroupWord = 116, kSpotCodes = 124, kEnd = 128;
 };
 
 // Type 18's block: the word copied into each decal, the projector's codes,
@@ -57,7 +56,7 @@ f32 mix(f32 a, f32 b, f32 t) { return a + (b - a) * t; }
 // elsewhere) is let go.
 cUnit* heldUnit(cUnitHandle& handle) {
   cUnit* unit = handle.get();
-  if (unit && (unit->getState() == cUnit::kStateInit || unit->getState() == cUnit::kStateActive)) return unit;
+  if (unit && unit->isAlive()) return unit;
   handle.clear();
   return nullptr;
 }
@@ -175,7 +174,7 @@ void uEffectVFR::stepRadialBlur(Group& group) {
     auto& p = *static_cast<RadialBlurParticle*>(static_cast<ParticleRecord*>(h));
     const u32 k = p.mKeySelect & 1;
     if (mode != uMultiRadialBlurFilter::kModeScreen) {
-      const ZeVector3 pos = p.mPos[k ^ 1] + (p.mPos[k] - p.mPos[k ^ 1]) * t;
+      const ZeVector3 pos = p.interpolated(t);
       request.mPos[0] = pos.x, request.mPos[1] = pos.y, request.mPos[2] = pos.z;
       request.mFadeNear = effectkinds::mix(p.mBlur[k ^ 1][0], p.mBlur[k][0], t);
       request.mFadeFar = effectkinds::mix(p.mBlur[k ^ 1][1], p.mBlur[k][1], t);
@@ -195,7 +194,7 @@ void uEffectVFR::stepSynchroLights(Group& group) {
   using effectbytes::at;
   const u8* r = group.mpParticleBlock;
   if (!r || group.mParticleRoom < LightStepField::kEnd || group.mRecordSize < sizeof(LightParticle)) return;
-  const bool spot = ((at<u32>(r, LightStepField::kMode) >> 8) & 0xF) == 1;
+  const bool spot = isSpotLightGroup(group);
   const u32 codes = at<u32>(r, LightStepField::kSpotCodes);
   const f32 t = mTimeInterpolationRate;
   for (ParticleHeader* h = group.mpLiveHead; h; h = h->mpNext) {
@@ -213,7 +212,7 @@ void uEffectVFR::stepSynchroLights(Group& group) {
     const f32 strength = f32(c >> 24) * effectkinds::mix(p.mValueKey[k ^ 1], p.mValueKey[k], t) / 65025.0f;
     light->mColor = ZeVector4(f32((c >> 16) & 0xFF) * strength, f32((c >> 8) & 0xFF) * strength,
                               f32(c & 0xFF) * strength, light->mColor.w);
-    const ZeVector3 pos = p.mPos[k ^ 1] + (p.mPos[k] - p.mPos[k ^ 1]) * t;
+    const ZeVector3 pos = p.interpolated(t);
     const f32 rangeA = effectkinds::mix(p.mRangeAKey[k ^ 1], p.mRangeAKey[k], t);
     const f32 rangeB = effectkinds::mix(p.mRangeBKey[k ^ 1], p.mRangeBKey[k], t);
     SynchroLink* link = nullptr;
@@ -226,9 +225,8 @@ void uEffectVFR::stepSynchroLights(Group& group) {
       spotLight->mPos = pos;
       spotLight->mStart = rangeA;
       spotLight->mEnd = rangeB;
-      const u32 offset = group.mBlockOffset[0];
-      if (spot && offset && u64(offset) + sizeof(LightSpotPart) <= group.mRecordSize) {
-        const auto& part = *reinterpret_cast<const LightSpotPart*>(reinterpret_cast<const u8*>(&p) + offset);
+      if (const LightSpotPart* spotPart = spot ? getSpotPart(group, p) : nullptr) {
+        const LightSpotPart& part = *spotPart;
         spotLight->mCone = effectkinds::mix(part.mConeA[k ^ 1], part.mConeA[k], t);
         spotLight->mSpread = effectkinds::mix(part.mConeB[k ^ 1], part.mConeB[k], t);
         // The axis of the code turned by the particle's own matrix.
@@ -307,7 +305,7 @@ void uEffectVFR::projectParticleDecal(Group& group, DecalParticle& p, uSynchroAd
   const u8* r = group.mpParticleBlock;
   const f32 t = mTimeInterpolationRate;
   const u32 a = (p.mKeySelect & 1) ^ 1, b = p.mKeySelect & 1;
-  const ZeVector3 pos = p.mPos[a] + (p.mPos[b] - p.mPos[a]) * t;
+  const ZeVector3 pos = p.interpolated(t);
   // The projector: the code's axis turned by the particle's matrix, the
   // projection along its opposite, the up vector by the code's plane.
   ZeMatrix m;

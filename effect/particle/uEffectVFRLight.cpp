@@ -103,6 +103,11 @@ void placeLight(const uEffectVFR::Group& group, uEffectVFR::LightParticle& p, uE
 
 }  // namespace effectlight
 
+bool uEffectVFR::isSpotLightGroup(const Group& group) { return effectlight::isSpot(group); }
+uEffectVFR::LightSpotPart* uEffectVFR::getSpotPart(const Group& group, LightParticle& particle) {
+  return effectlight::spotOf(group, particle);
+}
+
 bool uEffectVFR::attachSynchroLight(LightParticle& p, const Group& group) {
   using effectlight::LightField;
   if (p.mLight) return true;
