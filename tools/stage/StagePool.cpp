@@ -112,6 +112,10 @@ void addPoolUnit(SdlWriter& w) {
       w, kScrModelLine, kPoolName, "uRefWater",
       {vectorValue("mPos", ZeVector4(kPoolX0, kPoolWater, kPoolZ0, 0)), floatValue("mSizeX", kPoolX1 - kPoolX0),
        floatValue("mSizeZ", kPoolZ1 - kPoolZ0), integerValue("DivX", 30), integerValue("DivZ", 20),
+       // Its reflection and refraction images at 256 a side: the pool is a
+       // fraction of a view, and at the default 512 the two sub-scenes cost
+       // more than the view itself on a software rasteriser.
+       integerValue("TextureSize", s32(kPoolImageSize)),
        floatValue("mWaveHeight", kPoolWaveHeight), integerValue("mWaveFreq", 3), floatValue("mWaveSpeed", 60.0f),
        integerValue("mBumpFreq", s32(kPoolBumpFreq)), floatValue("mBumpAmp", 0.6f), floatValue("mBumpSpeed", 80.0f),
        // Seen from above: the sky and the walls more at a glancing look, the

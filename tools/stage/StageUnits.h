@@ -96,6 +96,8 @@ constexpr const char* kPoolCaustics = "stage\\s100\\tex\\s100caustics";
 constexpr f32 kPoolWaveHeight = 1.5f;
 constexpr u32 kPoolBumpFreq = 6;
 constexpr u32 kPoolTextureSide = 128;
+// The side of the pool's reflection and refraction images.
+constexpr u32 kPoolImageSize = 256;
 art::Image poolNormalPicture();
 art::Image poolCausticsPicture();
 // The pool's environment cube kPoolEnvCube (a render target of

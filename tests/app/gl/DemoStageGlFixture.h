@@ -359,6 +359,26 @@ protected:
     mbDrawn = drawn;
   }
   static constexpr u32 kDrawnFrames = 2;
+  // `n` bare moves of the main system (no step of the test's clock of its
+  // own), the last kDrawnFrames of them rasterised for a picture read after
+  // them; the ones before skip the rasteriser's work.
+  void moves(u32 n) {
+    for (u32 i = 0; i < n; ++i) {
+      setDrawn(i + kDrawnFrames >= n || mbDrawEveryFrame);
+      mpMain->move();
+    }
+  }
+  // Unrasterised bare moves until `done` answers true, `limit` at most;
+  // true when it did.
+  template <typename Done>
+  bool movesUntil(u32 limit, Done done) {
+    setDrawn(mbDrawEveryFrame);
+    for (u32 i = 0; i < limit; ++i) {
+      if (done()) return true;
+      mpMain->move();
+    }
+    return done();
+  }
   // Unrasterised frames until `done` answers true, `limit` at most; true
   // when it did. A picture read after it needs drawn frames first.
   template <typename Done>

@@ -41,15 +41,13 @@ constexpr s32 kTestProgress = 1100;
 
 class CameraGl : public demogl::DemoStageGl {
 protected:
-  void frame() {
-    mClock.advance(os::kClockFrequency / 60);
-    mpMain->move();
-  }
-  // The player held at (x, z) for `frames` frames.
-  void standAt(uPlayer* player, f32 x, f32 z, u32 frames) {
-    for (u32 i = 0; i < frames; ++i) {
+  // The player held at (x, z) for `n` frames; with `seen` the last of them
+  // are rasterised for the picture read after them (the others skip the
+  // rasteriser's work: no picture of theirs is read).
+  void standAt(uPlayer* player, f32 x, f32 z, u32 n, bool seen = false) {
+    for (u32 i = 0; i < n; ++i) {
       player->mPos = ZeVector3(x, 0.0f, z);
-      frame();
+      frame(seen && i + kDrawnFrames >= n);
     }
   }
   std::vector<u8> capture(const char* name) {
@@ -63,6 +61,7 @@ protected:
 TEST_F(CameraGl, TheFarCornerShowsTheAuthoredSweepAndLeavingItCutsBack) {
   mApp.mbActive = true;
   ASSERT_NE(startMain(), nullptr);
+  setDrawn(false);
   sNoxArea* areas = sNoxArea::get();
   ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
   gametest::startStorySession(tuCameraGlPlayer::DTI.getId(), kTestStage, kTestProgress);
@@ -78,20 +77,19 @@ TEST_F(CameraGl, TheFarCornerShowsTheAuthoredSweepAndLeavingItCutsBack) {
   ASSERT_NE(uCameraCtrl::getStageCameras(), nullptr) << "the stage's area camera list";
 
   // The stage's fade-in over, the player in the middle of the yard.
-  standAt(player, 0.0f, 0.0f, 120);
+  standAt(player, 0.0f, 0.0f, 120, true);
   ASSERT_EQ(camera->mAreaNo, -1);
   const std::vector<u8> middle = capture("middle");
   ASSERT_FALSE(middle.empty());
 
   // In the corner (the player's frame follows its position over a few
   // frames): the sweep cuts in, and a second into its 6 s it shows
-  // another picture (each frame costs a fifth of a second on the
-  // sanitised software-rendered tree: the test waits no longer than it must).
+  // another picture.
   const f32 inCorner = stagetool::kCornerAreaSize * 0.5f;
   const f32 cx = -courtyard::kHalfX + inCorner, cz = -courtyard::kHalfZ + inCorner;
   // The corner lies between the dock and the south wall: the player goes
   // round the dock's south side (a move is swept from where it stood).
-  standAt(player, cx + 500.0f, cz, 30);
+  standAt(player, cx + 500.0f, cz, 30, true);
   ASSERT_EQ(camera->mAreaNo, -1);
   const std::vector<u8> before = capture("before_corner");
   for (u32 i = 0; i < 120 && camera->mAreaNo != s32(stagetool::kAreaCameraCorner); ++i) standAt(player, cx, cz, 1);
@@ -100,14 +98,14 @@ TEST_F(CameraGl, TheFarCornerShowsTheAuthoredSweepAndLeavingItCutsBack) {
       << ") old " << camera->mAreaOld << " stopped " << sNoxArea::get()->isGameArea()->isPlayerStopped(0);
   ASSERT_EQ(camera->getLiveCamera(), &camera->mAnim);
   // The presented picture is a frame or two behind the one being made.
-  standAt(player, cx, cz, 5);
+  standAt(player, cx, cz, 5, true);
   const std::vector<u8> sweepStart = capture("sweep_start");
-  standAt(player, cx, cz, 60);
+  standAt(player, cx, cz, 60, true);
   EXPECT_EQ(camera->getLiveCamera(), &camera->mAnim);
   const std::vector<u8> sweepMiddle = capture("sweep_middle");
   // Back in the middle, round the dock again: the player's own camera.
   standAt(player, cx + 500.0f, cz, 10);
-  standAt(player, 0.0f, 0.0f, 60);
+  standAt(player, 0.0f, 0.0f, 60, true);
   EXPECT_EQ(camera->mAreaNo, -1);
   const std::vector<u8> back = capture("back");
 

@@ -46,14 +46,14 @@ protected:
     auto* page = new Page;
     if (prepare) prepare(*page);
     EXPECT_TRUE(sUnit::get()->addUnit(kSkirmGlLine, page));
-    for (u32 i = 0; i < 40 && page->getRoutine() != routine; ++i) mpMain->move();
+    movesUntil(40, [&] { return page->getRoutine() == routine; });
     EXPECT_EQ(page->getRoutine(), routine);
-    for (u32 i = 0; i < 3; ++i) mpMain->move();
+    moves(3);
     return page;
   }
   void close(uIdMenu* page) {
     page->kill();
-    for (u32 i = 0; i < 3; ++i) mpMain->move();
+    moves(3);
   }
 };
 
@@ -114,7 +114,7 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   u32 nameInk[2] = {};
   for (const s32 cursor : {1, 3}) {
     characters->mCharaCursor = cursor;
-    for (u32 i = 0; i < 3; ++i) mpMain->move();
+    moves(3);
     const std::vector<u8> image = demogl::capturePresented(cursor == 1 ? "skirm_character" : "skirm_character3", &w, &h);
     ASSERT_FALSE(image.empty());
     // The name plate is 300 x 30 about (760, 470), the outfit's 300 x 20
@@ -155,13 +155,13 @@ TEST_F(SkirmGl, TheEntryTheVariantsAndTheStageCarouselShowTheirWords) {
   uIdSkirm00::setFeedReader(&readSkirmGlFeed);
   auto* hud = new uIdSkirm00;
   EXPECT_TRUE(sUnit::get()->addUnit(kSkirmGlLine, hud));
-  for (u32 i = 0; i < 300; ++i) mpMain->move();
+  moves(300);
   const std::vector<u8> hudImage = demogl::capturePresented("skirm_hud", &w, &h);
   ASSERT_FALSE(hudImage.empty());
   // The leading slot's group pulses from red to salmon over the sky.
   EXPECT_GT(countPixels(hudImage, w, h, 30, 36, 270, 76, skirmGlWarm), 200u) << "no score group";
   hud->kill();
-  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  moves(3);
   uIdSkirm00::setFeedReader(nullptr);
 }
 
@@ -181,24 +181,24 @@ TEST_F(SkirmGl, TheResultsShowTheFiguresTheRankAndAnUnlock) {
   uIdSkirmEd00::setResultReader(&readSkirmGlResult);
   auto* results = new uIdSkirmEd00;
   EXPECT_TRUE(sUnit::get()->addUnit(kSkirmGlLine, results));
-  mpMain->move();
+  moves(1);
   // The picture shows an unlock whatever the user's words hold.
   results->mUnlockBits = 0x81;
   u32 w = 0, h = 0;
-  for (u32 i = 0; i < 600 && !(results->mRno == uIdSkirmEd00::kUnlock && results->mSubStep == 2); ++i) mpMain->move();
+  movesUntil(600, [&] { return results->mRno == uIdSkirmEd00::kUnlock && results->mSubStep == 2; });
   ASSERT_EQ(results->mRno, uIdSkirmEd00::kUnlock);
   EXPECT_EQ(results->mPhase, uIdSkirmEd00::kPhaseFigures);
   EXPECT_EQ(results->mUnlockShown, 1);
   EXPECT_EQ(results->mUnlockNo, 0);
-  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  moves(3);
   const std::vector<u8> unlockImage = demogl::capturePresented("skirm_unlock", &w, &h);
   ASSERT_FALSE(unlockImage.empty());
   EXPECT_GT(countPixels(unlockImage, w, h, 400, 330, 880, 370, skirmGlLight), 40u) << "no unlock message";
   results->mUnlockBits = 0;
   results->mSubStep = 3;  // the message fades; no more follow
-  for (u32 i = 0; i < 600 && results->mRno != uIdSkirmEd00::kInput; ++i) mpMain->move();
+  movesUntil(600, [&] { return results->mRno == uIdSkirmEd00::kInput; });
   ASSERT_EQ(results->mRno, uIdSkirmEd00::kInput);
-  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  moves(3);
   const std::vector<u8> image = demogl::capturePresented("skirm_results", &w, &h);
   ASSERT_FALSE(image.empty());
   for (const s32 y : uIdSkirmEd00::kLabelY)
@@ -206,7 +206,7 @@ TEST_F(SkirmGl, TheResultsShowTheFiguresTheRankAndAnUnlock) {
   EXPECT_GT(countPixels(image, w, h, 800, 437, 1030, 467, skirmGlLight), 40u) << "no score";
   EXPECT_GT(countPixels(image, w, h, 400, 70, 880, 110, skirmGlLight), 40u) << "no stage name";
   results->kill();
-  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  moves(3);
   uIdSkirmEd00::setResultReader(nullptr);
 }
 

@@ -45,14 +45,14 @@ protected:
     EXPECT_NE(page, nullptr);
     if (!page) return nullptr;
     EXPECT_TRUE(sUnit::get()->addUnit(kVersusGlLine, page));
-    for (u32 i = 0; i < 60 && page->getRoutine() != routine; ++i) mpMain->move();
+    movesUntil(60, [&] { return page->getRoutine() == routine; });
     EXPECT_EQ(page->getRoutine(), routine);
-    for (u32 i = 0; i < more; ++i) mpMain->move();
+    moves(more);
     return page;
   }
   void close(uIdMenu* page) {
     page->kill();
-    for (u32 i = 0; i < 3; ++i) mpMain->move();
+    moves(3);
   }
   static NetworkRanking* makeBoard(void*) {
     auto* board = new boardtest::BoardRanking;
@@ -71,7 +71,7 @@ TEST_F(VersusGl, TheEntryTheSessionSettingsAndALeaderboardShowTheirWords) {
   u32 w = 0, h = 0;
   cGameSys& game = *sInfoMan::env().mpGameSys;
   // The stage's start notice fades first (it stands where the entries do).
-  for (u32 i = 0; i < 240; ++i) mpMain->move();
+  moves(240);
 
   // Signed out here: the leaderboards are drawn refused, in red; play in
   // white or red by the network.
@@ -139,20 +139,20 @@ TEST_F(VersusGl, TheEntryTheSessionSettingsAndALeaderboardShowTheirWords) {
   sNoxNetwork* net = sNoxNetwork::get();
   sNoxNetwork::setRankingFactory(&VersusGl::makeBoard, nullptr);
   net->startOnlineTask();
-  for (u32 i = 0; i < 20 && net->getRankingTask() != sNoxNetwork::kRankingReady; ++i) mpMain->move();
+  movesUntil(20, [&] { return net->getRankingTask() == sNoxNetwork::kRankingReady; });
   ASSERT_EQ(net->getRankingTask(), sNoxNetwork::kRankingReady);
   uIdBase* screen = uIdScreens::create(uIdLeaderboard10::DTI);
   auto* board = screen ? screen->castTo<uIdLeaderboard10>() : nullptr;
   ASSERT_NE(board, nullptr);
   ASSERT_TRUE(sUnit::get()->addUnit(kVersusGlLine, board));
   // Faded in, the page would start the online task: it reads at once.
-  for (u32 i = 0; i < 60 && board->getRoutine() != uIdLeaderboard00::kRoutineOnline; ++i) mpMain->move();
+  movesUntil(60, [&] { return board->getRoutine() == uIdLeaderboard00::kRoutineOnline; });
   ASSERT_EQ(board->getRoutine(), uIdLeaderboard00::kRoutineOnline);
   board->setSubStep(0);
   board->setRoutine(uIdLeaderboard00::kRoutineRead);
-  for (u32 i = 0; i < 200 && board->getRoutine() != uIdLeaderboard00::kRoutineBrowse; ++i) mpMain->move();
+  movesUntil(200, [&] { return board->getRoutine() == uIdLeaderboard00::kRoutineBrowse; });
   ASSERT_EQ(board->getRoutine(), uIdLeaderboard00::kRoutineBrowse);
-  for (u32 i = 0; i < 12; ++i) mpMain->move();
+  moves(12);
   EXPECT_EQ(board->cursorRow().mRank, 157);
   const std::vector<u8> boardImage = demogl::capturePresented("leaderboard", &w, &h);
   ASSERT_FALSE(boardImage.empty());
@@ -164,7 +164,7 @@ TEST_F(VersusGl, TheEntryTheSessionSettingsAndALeaderboardShowTheirWords) {
         << "no name in row " << i;
   close(board);
   net->cancelOnlineTask();
-  for (u32 i = 0; i < 10; ++i) mpMain->move();
+  moves(10);
   sNoxNetwork::setRankingFactory(nullptr, nullptr);
 }
 
