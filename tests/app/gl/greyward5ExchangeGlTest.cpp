@@ -33,7 +33,7 @@ protected:
     EXPECT_NE(screen, nullptr);
     if (!screen) return nullptr;
     EXPECT_TRUE(sUnit::get()->addUnit(kExchangeGlLine, screen));
-    for (u32 i = 0; i < 40; ++i) mpMain->move();
+    moves(40);
     return screen;
   }
 };
@@ -53,7 +53,7 @@ TEST_F(ExchangeGl, TheExchangeAndTheHubShowTheirWords) {
   ASSERT_NE(shop, nullptr);
   shop->mScroll = 5;
   shop->mCursor = 4;
-  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  moves(3);
   u32 w = 0, h = 0;
   const std::vector<u8> image = demogl::capturePresented("exchange", &w, &h);
   ASSERT_FALSE(image.empty());
@@ -64,7 +64,7 @@ TEST_F(ExchangeGl, TheExchangeAndTheHubShowTheirWords) {
         << "no name on line " << line;
   EXPECT_GT(countPixels(image, w, h, 300, 537, 980, 573, exchangeGlLight), 20u) << "no bottom text";
   exchange->kill();
-  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  moves(3);
 
   uIdBase* hub = openScreen(uIdViewer00::DTI);
   ASSERT_NE(hub, nullptr);

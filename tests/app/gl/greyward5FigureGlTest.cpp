@@ -45,9 +45,9 @@ TEST_F(FigureGl, FigureOneStandsOnItsPedestalAndTurns) {
   ASSERT_TRUE(sUnit::get()->addUnit(kFigureGlLine, screen));
   auto* viewer = screen->castTo<uIdViewer02>();
   ASSERT_NE(viewer, nullptr);
-  for (u32 i = 0; i < 40 && viewer->getRoutine() != uIdViewer02::kGallery; ++i) mpMain->move();
+  movesUntil(40, [&] { return viewer->getRoutine() == uIdViewer02::kGallery; });
   ASSERT_EQ(viewer->getRoutine(), uIdViewer02::kGallery);
-  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  moves(3);
   u32 w = 0, h = 0;
   const std::vector<u8> gallery = demogl::capturePresented("figure_gallery", &w, &h);
   ASSERT_FALSE(gallery.empty());
@@ -59,10 +59,10 @@ TEST_F(FigureGl, FigureOneStandsOnItsPedestalAndTurns) {
   viewer->mTimer = 0;
   viewer->mSceneStep = 0;
   viewer->setRoutine(uIdViewer02::kExit);
-  for (u32 i = 0; i < 60 && !viewer->mSceneReady; ++i) mpMain->move();
+  movesUntil(60, [&] { return viewer->mSceneReady; });
   ASSERT_TRUE(viewer->mSceneReady);
   EXPECT_GE(viewer->getModelCount(), 3u) << "pedestal, character and weapon";
-  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  moves(3);
   const std::vector<u8> view = demogl::capturePresented("figure_view", &w, &h);
   ASSERT_FALSE(view.empty());
 
@@ -78,7 +78,7 @@ TEST_F(FigureGl, FigureOneStandsOnItsPedestalAndTurns) {
     pads->mInputKind = sNoxPad::kInputKeyboardMouse;
     pads->setKeyHeld(uIdViewer02::kKeyRight, true);
     viewer->move();
-    mpMain->move();
+    moves(1);
     turned += std::remainder(main->getAngleY() - last, 2.0f * f32(M_PI));
     last = main->getAngleY();
   }
@@ -87,7 +87,7 @@ TEST_F(FigureGl, FigureOneStandsOnItsPedestalAndTurns) {
   ASSERT_FALSE(after.empty());
   EXPECT_GT(demogl::meanDifference(view, after), 0.5) << "the figure's pixels change as it turns";
   screen->kill();
-  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  moves(3);
 }
 
 }  // namespace

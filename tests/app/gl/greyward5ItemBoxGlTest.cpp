@@ -144,7 +144,7 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   uIdItemBox00* box = openBox();
   ASSERT_NE(box, nullptr);
   // Into the grids: decide on "arrange".
-  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  moves(20);
   ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateTopMenu);
   u32 w = 0, h = 0;
@@ -178,7 +178,7 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   }
   box->mPanel[0].mbWindowIn = 0;
   box->mPanel[0].mSubStep = 40;
-  for (u32 i = 0; i < 30; ++i) mpMain->move();
+  moves(30);
   ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateGrid);
   const std::vector<u8> image = demogl::capturePresented("item_box", &w, &h);
@@ -259,7 +259,7 @@ TEST_F(ItemBoxGl, TheBoxShowsBothGridsWithTheirCountsAndTheStock) {
   }
   box->buildStockLists();
   box->mStock[0].mFirst = 6;
-  for (u32 i = 0; i < 4; ++i) mpMain->move();
+  moves(4);
   const std::vector<u8> scrolled = demogl::capturePresented("item_box_stock", &w, &h);
   ASSERT_FALSE(scrolled.empty());
   auto light = [](const u8* p) { return p[0] >= 0xC8 && p[1] >= 0xC8 && p[2] >= 0xC8; };
@@ -287,13 +287,13 @@ TEST_F(ItemBoxGl, TheBuyListShowsNamesPricesAndTheMoney) {
   cSystemInfo& system = sInfoMan::get()->getLiveSystemInfo();
   system.mLive.mBalance[0] = 12345;
   for (u32 row : {0u, 4u, 8u, 23u, 30u, 31u}) system.setBit(uIdShop::kUnlockSet, row);
-  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  moves(20);
   ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateTopMenu);
   box->mPanel[0].mTopChoice = 1;
   box->mPanel[0].mbWindowIn = 0;
   box->mPanel[0].mSubStep = 40;
-  for (u32 i = 0; i < 40; ++i) mpMain->move();
+  moves(40);
   ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateBuy);
   ASSERT_GE(box->mPanel[0].mBuyCount, 5);
@@ -321,12 +321,12 @@ TEST_F(ItemBoxGl, TheBuyListShowsNamesPricesAndTheMoney) {
 TEST_F(ItemBoxGl, TheDetailsWindowShowsTheTurningStand) {
   uIdItemBox00* box = openBox();
   ASSERT_NE(box, nullptr);
-  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  moves(20);
   ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_NE(box->getPreview(0), nullptr) << "the tree has the preview pictures";
   box->mPanel[0].mbWindowIn = 0;
   box->mPanel[0].mSubStep = 40;
-  for (u32 i = 0; i < 30; ++i) mpMain->move();
+  moves(30);
   ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateGrid);
   box->mPanel[0].mSlot = 1;  // the handgun
@@ -335,7 +335,7 @@ TEST_F(ItemBoxGl, TheDetailsWindowShowsTheTurningStand) {
   sNoxPad::get()->mTrg[0] = uIdItemBox00::kBitDetails;
   box->move();
   sNoxPad::get()->mTrg[0] = 0;
-  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  moves(20);
   ASSERT_NO_FATAL_FAILURE(settleBox(box));
   ASSERT_EQ(box->mPanel[0].mState, uIdItemBox00::kStateDetails);
   u32 w = 0, h = 0;
@@ -349,7 +349,7 @@ TEST_F(ItemBoxGl, TheDetailsWindowShowsTheTurningStand) {
   u3dId* stand = box->getPreview(0);
   const ZeVector4 key = stand->mpInfiniteLight->mColor;
   stand->mpInfiniteLight->mColor = ZeVector4(0, 0, 0, key.w);
-  for (u32 i = 0; i < 2; ++i) mpMain->move();
+  moves(2);
   const std::vector<u8> unlit = demogl::capturePresented("item_box_details_keyless", &w, &h);
   ASSERT_EQ(unlit.size(), first.size());
   const u32 darker = countPixels(unlit, w, h, f32(x - 80), 110, f32(x + 80), 270, [&](const u8* p) {
@@ -362,7 +362,7 @@ TEST_F(ItemBoxGl, TheDetailsWindowShowsTheTurningStand) {
   EXPECT_GT(f32(darker), 0.04f * f32((px1 - px0) * (py1 - py0))) << "the key light changed nothing on the stand";
   stand->mpInfiniteLight->mColor = key;
   box->mPanel[0].mPreviewYaw = 90.0f;
-  for (u32 i = 0; i < 2; ++i) mpMain->move();
+  moves(2);
   const std::vector<u8> turned = demogl::capturePresented("item_box_details_turned", &w, &h);
   ASSERT_FALSE(turned.empty());
   ASSERT_EQ(turned.size(), first.size());

@@ -35,9 +35,9 @@ protected:
     if (!screen) return nullptr;
     EXPECT_TRUE(sUnit::get()->addUnit(kSettingsGlLine, screen));
     auto* page = screen->castTo<uIdMenu>();
-    for (u32 i = 0; i < 40 && page->getRoutine() != uIdMenu::kRoutineInput; ++i) mpMain->move();
+    movesUntil(40, [&] { return page->getRoutine() == uIdMenu::kRoutineInput; });
     EXPECT_EQ(page->getRoutine(), uIdMenu::kRoutineInput);
-    for (u32 i = 0; i < 3; ++i) mpMain->move();
+    moves(3);
     return page;
   }
 };
@@ -59,7 +59,7 @@ TEST_F(SettingsGl, TheSettingsMenuAndTheWeaponSwitchShowTheirWordsAndGrid) {
   for (const s32 y : {250, 300, 350})
     EXPECT_GT(countPixels(menuImage, w, h, 440, f32(y - 18), 840, f32(y + 18), settingsGlLight), 20u) << "entry at y " << y;
   menu->kill();
-  for (u32 i = 0; i < 3; ++i) mpMain->move();
+  moves(3);
 
   uIdMenu* grid = openPage(uIdStartUp0f::DTI);
   ASSERT_NE(grid, nullptr);

@@ -38,14 +38,14 @@ protected:
     if (!screen) return nullptr;
     EXPECT_TRUE(sUnit::get()->addUnit(kTrialGlLine, screen));
     auto* page = screen->castTo<uIdMenu>();
-    for (u32 i = 0; i < 40 && page->getRoutine() != routine; ++i) mpMain->move();
+    movesUntil(40, [&] { return page->getRoutine() == routine; });
     EXPECT_EQ(page->getRoutine(), routine);
-    for (u32 i = 0; i < 3; ++i) mpMain->move();
+    moves(3);
     return page;
   }
   void close(uIdMenu* page) {
     page->kill();
-    for (u32 i = 0; i < 3; ++i) mpMain->move();
+    moves(3);
   }
 };
 
