@@ -42,12 +42,13 @@ protected:
   void play() {
     mApp.mbActive = true;
     ASSERT_NE(startMain(), nullptr);
+    setDrawn(false);  // no picture of the boot is read
     sNoxArea* areas = sNoxArea::get();
     ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
     gametest::startStorySession(tuLightLinkGlPlayer::DTI.getId(), stagetool::kStageNo, kTestProgress);
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
     hideEffectsExcept("");  // the HUD embers would move the pictures' bottom edge
-    for (u32 i = 0; i < 90; ++i) mpMain->move();
+    moves(90);
   }
   // The corner seen from the courtyard with player 0 held at `at` (the
   // linker's point follows the player), written as art_preview/<file>.png.
@@ -73,6 +74,7 @@ protected:
       camera->mQFPS.mForceEye = eye;
       camera->mQFPS.mForceTarget = target;
       camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
+      setDrawn(i + kDrawnFrames >= frames);
       mpMain->move();
     }
     return demogl::capturePresented(file, &mW, &mH);

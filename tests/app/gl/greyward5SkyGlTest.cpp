@@ -37,6 +37,7 @@ constexpr s32 kSkyTestProgress = 1100;
 class SkyGl : public demogl::DemoStageGl {
 protected:
   bool capture() {
+    setDrawn(true);
     mpMain->move();
     sRender::get()->finishTranslation();
     return gl()->readPresented(&mImage, &mWidth, &mHeight);
@@ -48,10 +49,13 @@ protected:
 TEST_F(SkyGl, TheDomeMixesTheDayAndTheDuskGradient) {
   mApp.mbActive = true;
   ASSERT_NE(startMain(), nullptr);
+  setDrawn(false);  // no picture of the boot is read
   sNoxArea* areas = sNoxArea::get();
   ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
   gametest::startStorySession(tuSkyGlPlayer::DTI.getId(), stagetool::kStageNo, kSkyTestProgress);
   ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
+  // The views' exposure adapts to the drawn frames of the fade-in.
+  setDrawn(true);
   for (u32 i = 0; i < 90; ++i) mpMain->move();
   uModelSky* sky = nullptr;
   for (cUnit* u = sUnit::get()->getLine(stagetool::kScrModelLine)->getTop(); u && !sky; u = u->mpNext)

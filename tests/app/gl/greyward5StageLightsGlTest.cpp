@@ -48,11 +48,12 @@ protected:
     // The window has the focus, as a player's would.
     mApp.mbActive = true;
     ASSERT_NE(startMain(), nullptr);
+    setDrawn(false);  // no picture of the boot is read
     sNoxArea* areas = sNoxArea::get();
     ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
     gametest::startStorySession(tuStageLightsGlPlayer::DTI.getId(), stagetool::kStageNo, kTestProgress);
     ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
-    for (u32 i = 0; i < 90; ++i) mpMain->move();
+    moves(90);
   }
   // The first unit of the class on a line.
   template <class T>
@@ -70,13 +71,19 @@ protected:
       camera->mQFPS.mForceEye = eye;
       camera->mQFPS.mForceTarget = target;
       camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
-      if (!capture()) return false;
+      if (i + kDrawnFrames < 40) {
+        setDrawn(false);
+        mpMain->move();
+      } else if (!capture()) {
+        return false;
+      }
     }
     return true;
   }
 
   // The presented picture of the next frame.
   bool capture() {
+    setDrawn(true);
     mpMain->move();
     sRender::get()->finishTranslation();
     return gl()->readPresented(&mImage, &mWidth, &mHeight);
