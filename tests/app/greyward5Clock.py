@@ -33,8 +33,8 @@ FRAMES_PER_SECOND = 60
 # Of a copy's frames one in DRAW_EVERY is drawn and shown (its
 # --test-draw-every): the copies' drawing on the software rasteriser is most
 # of a frame's cost, and a picture is read a few times a second at most, so
-# a shown picture is at most 1/20 s of the program's time behind.
-DRAW_EVERY = 3
+# a shown picture is at most 1/10 s of the program's time behind.
+DRAW_EVERY = 6
 # The machine's seconds a running copy may go without a frame: a stage's
 # load on a loaded machine takes a frame of some seconds, never minutes.
 STALL_SECONDS = 240.0
