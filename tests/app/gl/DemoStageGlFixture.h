@@ -401,8 +401,9 @@ protected:
   // takes the gun's camera back from him there).
   std::function<void()> mBeforeHeldFrame;
   // `n` frames with player 0's camera held at `eye` looking at `target`;
-  // false without a camera.
-  bool holdView(const ZeVector3& eye, const ZeVector3& target, u32 n) {
+  // false without a camera. With `seen` false none of them is rasterised
+  // (a frame of a wait whose picture is not read).
+  bool holdView(const ZeVector3& eye, const ZeVector3& target, u32 n, bool seen = true) {
     uPlayer* player = sPlayer::get()->getPlayer(0);
     uCameraCtrl* camera = player ? player->getCameraCtrl() : nullptr;
     if (!camera) return false;
@@ -411,7 +412,7 @@ protected:
       camera->mQFPS.mForceEye = eye;
       camera->mQFPS.mForceTarget = target;
       camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
-      frame(i + kDrawnFrames >= n);
+      frame(seen && i + kDrawnFrames >= n);
     }
     return true;
   }

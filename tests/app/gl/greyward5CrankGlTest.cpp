@@ -93,7 +93,7 @@ TEST_F(CrankGl, TheShutterRisesWithTheCrankAndFallsBackAndTheCurtainParts) {
   ASSERT_GT(strips.size(), 500u) << "the curtain is not in the picture";
   for (u32 i = 0; i < 20; ++i) {
     player->mPos = ZeVector3(curtain->mPos.x + 10.0f, player->mPos.y, curtain->mPos.z - 20.0f);
-    holdView(curtainEye, curtainAt, 1);
+    holdView(curtainEye, curtainAt, 1, false);
   }
   const std::vector<u8> parted = look(curtainEye, curtainAt, 2, "crank_curtain_parted");
   size_t changed = 0;

@@ -145,13 +145,14 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
     eyeAndTarget(eye, target);
     return captureHeld(eye, target, n, "partner_" + name, &mW, &mH);
   };
-  std::vector<u8> aims;
-  for (u32 i = 0; i < 60 * 10 && aims.empty(); ++i) {
-    std::vector<u8> picture = view(1, "aiming");
-    if (think->mpTarget.get() == soldier && partner->mActionNo == 28) aims = std::move(picture);
+  const auto aiming = [&] { return think->mpTarget.get() == soldier && partner->mActionNo == 28; };
+  for (u32 i = 0; i < 60 * 10 && !aiming(); ++i) {
+    ZeVector3 eye, target;
+    eyeAndTarget(eye, target);
+    ASSERT_TRUE(holdView(eye, target, 1, false));
   }
-  ASSERT_FALSE(aims.empty()) << "the partner never held its gun up at the soldier; action " << partner->mActionNo;
-  aims = view(20, "aims_at_soldier");
+  ASSERT_TRUE(aiming()) << "the partner never held its gun up at the soldier; action " << partner->mActionNo;
+  std::vector<u8> aims = view(20, "aims_at_soldier");
   // Hidden a few frames: the presented picture is a frame behind.
   std::vector<u8> without;
   for (u32 i = 0; i < 3; ++i) {
@@ -187,7 +188,7 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
   for (s32 i = 0; i < 60 * 8 && (fired < 0 || fell < 0); ++i) {
     ZeVector3 eye, target;
     eyeAndTarget(eye, target);
-    ASSERT_TRUE(holdView(eye, target, 1));
+    ASSERT_TRUE(holdView(eye, target, 1, false));
     if (fired < 0 && partner->mActionNo == 30) {
       fired = i;
       fires = view(2, "fires");
@@ -202,7 +203,7 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerRaisesItsGunAtTheSoldier) {
   for (; down < 60 * 3 && height() > 0.5f * standing; ++down) {
     ZeVector3 eye, target;
     eyeAndTarget(eye, target);
-    ASSERT_TRUE(holdView(eye, target, 1));
+    ASSERT_TRUE(holdView(eye, target, 1, false));
   }
   EXPECT_LE(height(), 0.5f * standing) << "the soldier did not go down";
   const std::vector<u8> lying = view(2, "soldier_down");
@@ -235,7 +236,7 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerGoesToTheCrateWithItsKnife) {
   bool there = false;
   for (u32 i = 0; i < 60 * 15 && !there; ++i) {
     leader->mPos = ZeVector3(-800.0f, 0.0f, 100.0f);
-    ASSERT_TRUE(holdView(eye, target, 1));
+    ASSERT_TRUE(holdView(eye, target, 1, false));
     there = think->mState == 24 && think->mbAtObjFar && partner->mActionNo == 35;
   }
   ASSERT_TRUE(there) << "the partner never raised its knife at the crate; state " << think->mState << ", action "
@@ -254,7 +255,7 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerGoesToTheCrateWithItsKnife) {
   s32 broke = -1;
   for (s32 i = 0; i < 60 * 6 && broke < 0; ++i) {
     leader->mPos = ZeVector3(-800.0f, 0.0f, 100.0f);
-    ASSERT_TRUE(holdView(eye, target, 1));
+    ASSERT_TRUE(holdView(eye, target, 1, false));
     if (held.get() && box->mbBroken) broke = i;
   }
   ASSERT_GE(broke, 0) << "the knife never broke the crate; action " << partner->mActionNo;
@@ -325,7 +326,7 @@ TEST_F(PartnerGl, OnTheSecondStageThePartnerCrouchesAtTheOtherSpot) {
                                  << partner->mActionNo;
   bool crouched = false;
   for (u32 i = 0; i < 120 && !crouched; ++i) {
-    ASSERT_TRUE(holdView(eye, target, 1));
+    ASSERT_TRUE(holdView(eye, target, 1, false));
     crouched = theirs->mHolder == 1 && (partner->mState & uPlayer::kStateCrouch) != 0;
   }
   ASSERT_TRUE(crouched) << "the partner never crouched at the other spot; state " << think->mState << ", action "
@@ -365,13 +366,13 @@ TEST_F(PartnerGl, ThePartnerHelpsPlayerZeroUpWhenHeIsDown) {
   const std::vector<u8> down = captureHeld(eye, target, 2, "partner_leader_down", &mW, &mH);
   ASSERT_FALSE(down.empty());
   s32 treat = 0;
-  for (; treat < 60 * 10 && partner->mActionNo != 112; ++treat) ASSERT_TRUE(holdView(eye, target, 1));
+  for (; treat < 60 * 10 && partner->mActionNo != 112; ++treat) ASSERT_TRUE(holdView(eye, target, 1, false));
   ASSERT_EQ(partner->mActionNo, 112) << "the partner never helped him; its think state "
                                      << partner->getPartnerThink()->mState;
   const std::vector<u8> helping = captureHeld(eye, target, 40, "partner_helps_up", &mW, &mH);
   s32 up = 0;
   for (; up < 60 * 10 && (leader->mLife <= 1 || partner->mActionNo == 112 || leader->isEventActionRunning()); ++up)
-    ASSERT_TRUE(holdView(eye, target, 1));
+    ASSERT_TRUE(holdView(eye, target, 1, false));
   EXPECT_EQ(leader->mLife, 2) << "not up";
   const std::vector<u8> standing = captureHeld(eye, target, 60, "partner_leader_up", &mW, &mH);
   const f64 change = demogl::meanChangeAround(helping, standing, at + ZeVector3(0.0f, 120.0f, 0.0f), 8, mW, mH);

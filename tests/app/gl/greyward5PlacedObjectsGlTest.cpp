@@ -237,7 +237,7 @@ TEST_F(PlacedObjectsGl, TheSpikeTrapsSpikesStandUpOutOfItsPlateWhenItSprings) {
   trap->requestAction(uOmSpileTrap::kActBoot, uPawn::kNetFlagLocal);
   // The camera held on the trap all the while, so that it stands there
   // when the spikes are up (they stay up 2 s).
-  for (u32 i = 0; i < 120 && trap->mActionNo != uOmSpileTrap::kActDown; ++i) holdView(eye, target, 1);
+  for (u32 i = 0; i < 120 && trap->mActionNo != uOmSpileTrap::kActDown; ++i) holdView(eye, target, 1, false);
   ASSERT_EQ(trap->mActionNo, uOmSpileTrap::kActDown) << "the spikes never rise";
   const std::vector<u8> sprung = captureHeld(eye, target, 4, "spike_trap_sprung", &mW, &mH);
   ASSERT_TRUE(!armed.empty() && armed.size() == sprung.size());
@@ -279,7 +279,7 @@ TEST_F(PlacedObjectsGl, TheBodyStandsProppedAndSlumpsOntoThePavingWhenItsFlagRis
   cNoxMainState* nox = cNoxMainState::get();
   ASSERT_NE(nox, nullptr);
   nox->setGameFlag(stagetool::kCorpseFlag);
-  for (u32 i = 0; i < 60 && body->mActionNo != uOmDead::kActRagdoll; ++i) holdView(eye, target, 1);
+  for (u32 i = 0; i < 60 && body->mActionNo != uOmDead::kActRagdoll; ++i) holdView(eye, target, 1, false);
   nox->clearGameFlag(stagetool::kCorpseFlag);
   ASSERT_EQ(body->mActionNo, uOmDead::kActRagdoll) << "the body does not go limp";
   holdView(eye, target, 120);  // four seconds to fall and settle
