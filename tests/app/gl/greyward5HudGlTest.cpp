@@ -88,6 +88,7 @@ protected:
     sNoxArea* areas = sNoxArea::get();
     areas->isGameArea()->setState(aGame::kStateGameOver);
     uIdGameover00* over = nullptr;
+    setDrawn(false);  // the game over's fade: no picture of it is read
     const bool reached = bootUntil([&] {
       cUnit* held = areas->isGameArea() ? areas->isGameArea()->getScreen(aGame::kScreenGameOver) : nullptr;
       over = held ? held->castTo<uIdGameover00>() : nullptr;
@@ -182,6 +183,7 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   ASSERT_NE(gl, nullptr);
   sRender* render = sRender::get();
   sNoxArea* areas = sNoxArea::get();
+  setDrawn(false);  // no picture of the boot is read
   ASSERT_TRUE(bootUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }));
   gametest::startStorySession(tuHudGlPlayer::DTI.getId(), kTestStage, kTestProgress);
   ASSERT_TRUE(bootUntil([&] { return areas->isGameArea() && areas->isGameArea()->isPlaying(); }));
@@ -203,6 +205,7 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
 
   std::vector<u8> image;
   u32 w = 0, h = 0, damage = 0, life = 0;
+  moves(kDrawnFrames);
   render->finishTranslation();
   ASSERT_TRUE(gl->readPresented(&image, &w, &h));
   countGauge(image, w, h, &damage, &life);
@@ -234,7 +237,7 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   mpMain->setClock(&mClock);
   // The stage's fade-in lets itself go once it has run: a held fade would
   // refuse the pause.
-  for (u32 i = 0; i < 30; ++i) mpMain->move();
+  moves(30);
   ASSERT_FALSE(sTransition::get()->isFading());
 
   // The pause: the gauge's upper half (clear of the menu's texts) under a
@@ -242,7 +245,7 @@ TEST_F(HudGl, TheStagesHudShowsTheLifeAndDamageArcsAfterAHit) {
   // y 68, its glyphs lit over the dim.
   constexpr f32 kDimArea[4] = {kGaugeX - kSpokeLength, kGaugeY - kSpokeLength, kGaugeX + kSpokeLength, kGaugeY + 20};
   constexpr s32 kLabelMessage = 1832, kLabelRight = 1152, kLabelTop = 68, kLabelSize = 36;
-  for (u32 i = 0; i < 20; ++i) mpMain->move();
+  moves(20);
   render->finishTranslation();
   ASSERT_TRUE(gl->readPresented(&image, &w, &h));
   const Area before = measure(image, w, h, kDimArea);
@@ -500,7 +503,7 @@ TEST_F(HudGl, TheGameOverScreenShowsItsTitleAndChoicesAndContinues) {
   ASSERT_NE(playStage(kRingStage), nullptr);
   uIdGameover00* over = gameOverAt(uIdGameover00::kChoose);
   ASSERT_NE(over, nullptr) << "no game-over question";
-  for (u32 i = 0; i < 10; ++i) mpMain->move();
+  moves(10);
   u32 w = 0, h = 0;
   const std::vector<u8> image = demogl::capturePresented("game_over", &w, &h);
   ASSERT_FALSE(image.empty());
@@ -550,7 +553,7 @@ TEST_F(HudGl, TheGuestsGameOverShowsTheHostsNameUntilHisChoiceComes) {
   std::copy(std::begin(host), std::end(host), session.mMemberRecord[0]);
   uIdGameover00* over = gameOverAt(uIdGameover00::kWait);
   ASSERT_NE(over, nullptr) << "the guest does not wait for the host";
-  for (u32 i = 0; i < 10; ++i) mpMain->move();
+  moves(10);
   // The line centred on y 600 + its 36 high text: the name's green, the words' white.
   auto line = [&](const char* name, u32* green, u32* white) {
     u32 w = 0, h = 0;
@@ -656,6 +659,7 @@ TEST_F(HudGl, TheVehicleHudShowsTheJeepsLifeInDangerTheWeaponAndTheAim) {
   jeep->mLife = 300;
   jeep->mLifeMax = 1200;
   player->mStatus |= 0x4;
+  setDrawn(false);  // the panel's rise: no picture of it is read
   ASSERT_TRUE(bootUntil([&] {
     const uIdCockpit01* hud = jeep->getHud(0);
     return hud && hud->mShown && hud->mPanelAlpha >= 1.0f && hud->mPanelFrame >= 60.0f;
@@ -666,6 +670,7 @@ TEST_F(HudGl, TheVehicleHudShowsTheJeepsLifeInDangerTheWeaponAndTheAim) {
   EXPECT_EQ(hud->mDanger.mStep, 1) << "the ripple runs";
   ASSERT_NE(hud->getNode(uIdCockpit01::kNodeNum - 1), nullptr);
   EXPECT_TRUE(hud->getNode(uIdCockpit01::kNodeNum - 1)->mIsDisp) << "the aiming point";
+  moves(kDrawnFrames);
   u32 w = 0, h = 0;
   const std::vector<u8> image = demogl::capturePresented("hud_vehicle", &w, &h);
   ASSERT_FALSE(image.empty());
