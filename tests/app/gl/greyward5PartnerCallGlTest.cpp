@@ -59,7 +59,7 @@ TEST_F(PartnerCallGl, CalledThePartnerComesAndHandsOverTheItemAskedFor) {
   mInput.mKeys[kScanV] = 0;
   f32 nearest = away;
   for (s32 i = 0; i < 60 * 6 && nearest > 300.0f; ++i) {
-    frames(1);
+    frame(false);
     nearest = std::min(nearest, cSub::distXZ(leader->mPos, partner->mPos));
   }
   std::cout << "partner " << away << " from player 0 when called, came to " << nearest << "\n";
@@ -84,7 +84,7 @@ TEST_F(PartnerCallGl, CalledThePartnerComesAndHandsOverTheItemAskedFor) {
   bool handing = false;
   s32 took = -1;
   for (s32 i = 0; i < 60 * 6 && took < 0; ++i) {
-    frames(1);
+    frame(false);
     handing = handing || think->mState == 9;
     if (leader->mItemManager.findItem(id)) took = i;
   }

@@ -53,7 +53,7 @@ protected:
   T* frameUntil(aGame* game, aGame::Screen kind, u8 rno, u32 limit) {
     T* screen = nullptr;
     for (u32 i = 0; i < limit && !(screen && screen->mRno == rno); ++i) {
-      frames(1);
+      frame(false);
       cUnit* held = game->getScreen(kind);
       screen = held ? held->castTo<T>() : nullptr;
     }
