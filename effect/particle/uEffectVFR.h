@@ -938,7 +938,10 @@ public:
   u32 calcCurvePathPos(Group& group, u8* block, ZeVector3* out, const ZeVector3* shape = nullptr);
   u32 calcAxisPathPos(Group& group, u8* block, ZeVector3* out, u32 key);
   // Move-type births (types 0 and 8 here, 16 by the unit's slot 49).
-  void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // `positionBlock` is the emission's 32-byte position block (shape 2 of the
+  // chain types keeps a copy), null where there is none.
+  void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags,
+                    const StripState* positionBlock = nullptr);
   void initMoveBillboard(Group& group, u8* record, f32 start);
   void initMoveBillboardPlain(Group& group, u8* record, f32 start);
   // Types 2 and 17 (particle/uEffectVFRBirthOriented.cpp): F carries
@@ -1306,7 +1309,10 @@ public:
   void initChainCollapsedRef(Group& group, ParticleRecord& particle, u32 n, f32* chainLength,
                              const u8* shapeRecord, const u8* positionBlock);
   // Rotation and chain length of shapes 4 and 6, both keys.
-  void initChainFrame(Group& group, ParticleRecord& particle, const u8* shapeRecord, ChainFrame* state);
+  // With group flag 0x200000 the aim angles toward the spawn direction are
+  // added to the rotation (so too for the template).
+  void initChainFrame(Group& group, ParticleRecord& particle, const u8* shapeRecord, ChainFrame* state,
+                      const ZeVector3& direction, u32 flags);
   void initChainLine(ParticleRecord& particle, Group& group, u32 n, const u8* shapeRecord,
                      const ZeVector3& direction, u32 flags);
   void initChainJagged(const u8* shapeRecord, Group& group, ParticleRecord& particle, u32 n,
@@ -1319,6 +1325,39 @@ public:
   void pickJitter(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord, const JaggedState& state);
   void placeJaggedPoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
                          const JaggedState& state, const ZeVector3& direction, u32 flags);
+  // Shape 5: the segment state the per-frame chain reads, at the start of
+  // the point block, by the chain word's kind byte: 0 the rope between the
+  // particle and a tail point (`parameter` the chain word's last byte), 1
+  // the curve aimed along the spawn direction, 2 that curve jittered. A
+  // record or a particle too short for the state leaves it as it was.
+  struct ChainBendField {
+    static constexpr u32 kFlags = 0, kCodes = 4, kWarmUp = 6, kLength = 8, kLengthSpeed = 16, kForceScale = 32,
+                         kDamping = 40, kStiffness = 48, kStartAngles = 56, kEndAngles = 80, kWindFactor = 104,
+                         kWindFalloff = 112, kLengthCurve = 128, kStartCurve = 132, kEndCurve = 136, kRelease = 144,
+                         kSegments = 148, kExtraLength = 152, kVolume = 160, kVolumeKind = 184, kSerialCount = 188,
+                         kSize = 192;
+    // The flags byte: the start (end) direction scaled per axis only, or
+    // the spawn direction; the wind.
+    static constexpr u32 kStartScaled = 0x1, kEndScaled = 0x2, kStartSpawn = 0x4, kEndSpawn = 0x8, kWind = 0x10;
+  };
+  struct ChainAimField {
+    static constexpr u32 kAngles = 0, kAngularSpeeds = 24, kWord = 48, kAngleCurve = 52, kAmplitude = 56,
+                         kVolume = 64, kVolumeKind = 88, kSerialCount = 92, kFactors = 96, kRegenerate = 120,
+                         kAmplitudeCurve = 124, kAmplitudeRange = 144, kAmplitudeSpeeds = 168, kAimedSize = 96,
+                         kSpinSize = 192;
+  };
+  void initChainSegment(Group& group, ParticleRecord& particle, u32 kind, u32 parameter, u32 n,
+                        const u8* shapeRecord, u32 shapeRoom, const ZeVector3& direction, u32 flags);
+  void initChainBend(Group& group, ParticleRecord& particle, const u8* shapeRecord, u32 n, u32 parameter,
+                     const ZeVector3& direction, u32 flags);
+  void initChainAimed(Group& group, ParticleRecord& particle, const u8* shapeRecord, const ZeVector3& direction,
+                      u32 flags);
+  void initChainAimedEx(Group& group, ParticleRecord& particle, const u8* shapeRecord, const ZeVector3& direction,
+                        u32 flags);
+  // A point of a spawn volume (six floats: base and range of three sizes;
+  // `kind` a spawn shape type) at serial's place of `count` (drawn when the
+  // count is 0), plus `offset`.
+  ZeVector3 pickPointInVolume(u32 serial, const u8* volume, u32 kind, u32 count, const ZeVector3& offset);
 
 
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).

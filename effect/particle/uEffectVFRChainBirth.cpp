@@ -8,9 +8,12 @@
 
 #include "core/math/ZeMath.h"
 #include "effect/particle/EffectBirthSteps.h"
+#include "effect/particle/EffectChain.h"
+#include "effect/particle/EffectFacing.h"
 #include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
+#include "geometry/ZeGeomMath.h"
 
 namespace {
 
@@ -81,11 +84,17 @@ void uEffectVFR::initChainShape(Group& group, ParticleRecord& particle, u32 shap
       else
         initChainCollapsed(particle, group, n);
       break;
-    case 5:
-      // The segment state's kinds come with the per-step chains; the flag
-      // already tells the draw the block is a state, not points.
+    case 5: {
+      // The flag tells the draw the block is a state, not points; the
+      // state's kind and parameter are the chain word's last two bytes.
       setFlag(particle, kChainSegmentState);
+      const u32 word = getChainWordAt(group.mParticleType);
+      if (hasRecord && group.mpParticleBlock && group.mParticleRoom > word + ChainField::kArgument)
+        initChainSegment(group, particle, group.mpParticleBlock[word + ChainField::kVariant],
+                         group.mpParticleBlock[word + ChainField::kArgument], n, shapeRecord, shapeRoom, direction,
+                         flags);
       break;
+    }
     case 6:
       if (hasRecord && shapeRoom >= Field::kJaggedRoom)
         initChainJagged(shapeRecord, group, particle, n, direction, flags);
@@ -116,6 +125,8 @@ void uEffectVFR::initChainTemplate(const u8* r, Group& group, ParticleRecord& pa
              state.mScaleSpeed);
   drawVector(*this, group, particle, r, TF::kRotation, TF::kRotationSpeed, at<s32>(r, TF::kRotationCurve), 0x80,
              state.mRotation, state.mRotationSpeed);
+  const u32 word = at<u32>(r, TF::kWord);
+  effectbirth::addAimAngles(*this, group, direction, flags, (word >> 4) & 0xF, (word >> 8) & 0xF, state.mRotation);
   std::memcpy(static_cast<void*>(getChainPoints(group, particle, 2, n)), &state, sizeof state);
   placeTemplatePoints(group, particle, n, r, state, direction, flags);
 }
@@ -165,9 +176,12 @@ void uEffectVFR::initChainCollapsedRef(Group& group, ParticleRecord& particle, u
   std::memcpy(state + 12, positionBlock + 16, 16);
 }
 
-void uEffectVFR::initChainFrame(Group& group, ParticleRecord& particle, const u8* r, ChainFrame* state) {
+void uEffectVFR::initChainFrame(Group& group, ParticleRecord& particle, const u8* r, ChainFrame* state,
+                                const ZeVector3& direction, u32 flags) {
   drawVector(*this, group, particle, r, Field::kRotation, Field::kRotationSpeed, at<s32>(r, Field::kRotationCurve),
              0x80, state->mRotation, state->mRotationSpeed);
+  const u32 word = at<u32>(r, Field::kWord);
+  effectbirth::addAimAngles(*this, group, direction, flags, (word >> 4) & 0xF, (word >> 8) & 0xF, state->mRotation);
   if (const u8* curve = getRecordCurve(group, at<s32>(r, Field::kLengthCurve), EffectCurve::kFloatKeySize)) {
     const f32 key = drawRandomUnit();
     const f32 length =
@@ -189,7 +203,7 @@ void uEffectVFR::initChainLine(ParticleRecord& particle, Group& group, u32 n, co
                                const ZeVector3& direction, u32 flags) {
   auto* state = reinterpret_cast<ChainFrame*>(getChainPoints(group, particle, 2, n));
   ChainFrame frame{};
-  initChainFrame(group, particle, shapeRecord, &frame);
+  initChainFrame(group, particle, shapeRecord, &frame, direction, flags);
   std::memcpy(static_cast<void*>(state), &frame, sizeof frame);
   placeLinePoints(group, particle, n, shapeRecord, frame, direction, flags);
 }
@@ -202,7 +216,7 @@ void uEffectVFR::placeLinePoints(Group& group, ParticleRecord& particle, u32 n, 
 void uEffectVFR::initChainJagged(const u8* r, Group& group, ParticleRecord& particle, u32 n,
                                  const ZeVector3& direction, u32 flags) {
   JaggedState state{};
-  initChainFrame(group, particle, r, &state);
+  initChainFrame(group, particle, r, &state, direction, flags);
   drawVector(*this, group, particle, r, Field::kJitterScale, Field::kJitterScaleSpeed, at<s32>(r, Field::kJitterCurve),
              0x200, state.mJitterScale, state.mJitterScaleSpeed);
   for (u32 a = 0; a < 3; ++a) state.mAmplitude[a] = pairAt(*this, r, Field::kAmplitude + 8 * a);
@@ -246,6 +260,179 @@ void uEffectVFR::pickJitter(Group& group, ParticleRecord& particle, u32 n, const
 void uEffectVFR::placeJaggedPoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
                                    const JaggedState& state, const ZeVector3& direction, u32 flags) {
   placeAlongLine(*this, group, particle, n, shapeRecord, state, direction, flags, getChainPoints(group, particle, 2, n));
+}
+
+// ---- Shape 5's segment states.
+namespace {
+
+ZeVector3 perAxis3(const ZeVector3& a, const ZeVector3& b) { return ZeVector3(a.x * b.x, a.y * b.y, a.z * b.z); }
+void put3(f32 out[3], const ZeVector3& v) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+f32 length3(const ZeVector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+}  // namespace
+
+void uEffectVFR::initChainSegment(Group& group, ParticleRecord& particle, u32 kind, u32 parameter, u32 n,
+                                  const u8* r, u32 room, const ZeVector3& direction, u32 flags) {
+  // The state is what the per-frame chain of the kind reads; a particle
+  // record that cannot hold it is left alone.
+  const auto fits = [&](size_t size) { return u64(group.mBlockOffset[0]) + size <= group.mRecordSize; };
+  if (kind == EffectChain::Record::kRope && room >= ChainBendField::kSize && fits(sizeof(EffectChain::RopePart)))
+    initChainBend(group, particle, r, n, parameter, direction, flags);
+  else if (kind == EffectChain::Record::kCurve && room >= ChainAimField::kAimedSize &&
+           fits(sizeof(EffectChain::CurvePart)))
+    initChainAimed(group, particle, r, direction, flags);
+  else if (kind == EffectChain::Record::kJitter && room >= ChainAimField::kSpinSize &&
+           fits(sizeof(EffectChain::CurvePart)))
+    initChainAimedEx(group, particle, r, direction, flags);
+}
+
+ZeVector3 uEffectVFR::pickPointInVolume(u32 serial, const u8* volume, u32 kind, u32 count, const ZeVector3& offset) {
+  f32 size[6];
+  std::memcpy(size, volume, sizeof size);
+  ZeVector3 p(0, 0, 0);
+  calcShapeOffset(serial, size, kind, count, ZeVector3(1, 1, 1), &p);
+  return p + offset;
+}
+
+void uEffectVFR::initChainBend(Group& group, ParticleRecord& particle, const u8* r, u32 n, u32 parameter,
+                               const ZeVector3& direction, u32 flags) {
+  using BF = ChainBendField;
+  using Rope = EffectChain::RopePart;
+  auto& part = *reinterpret_cast<Rope*>(getChainPoints(group, particle, 0, n));
+  part = Rope{};
+  part.mAnchorFlags = Rope::kTailAnchored | Rope::kBothAnchored;
+  part.mWarmUpNum = at<u16>(r, BF::kWarmUp);
+  // An end that is let go after a countdown; a countdown of 0 lets it go
+  // at once.
+  if (parameter & 0x3) {
+    part.mReleaseCount = u16(pickInRange({at<u16>(r, BF::kRelease), at<u16>(r, BF::kRelease + 2)}, drawRandomWord()));
+    if (part.mReleaseCount == 0)
+      part.mAnchorFlags = u16(part.mAnchorFlags & ~((parameter & 0x1) ? Rope::kBothAnchored : Rope::kTailAnchored));
+  }
+  const ZeVector3 tail = pickPointInVolume(particle.mEmitIndex, r + BF::kVolume, at<u32>(r, BF::kVolumeKind),
+                                           at<u32>(r, BF::kSerialCount), group.mPosOffset);
+  put3(part.mTail, tail);
+  if (parameter & 0x4) {
+    // The rope spans the particle and its tail, the extra length its slack;
+    // it closes in on a new span by 1 / (segments + 1) a step.
+    const f32 extra = pairAt(*this, r, BF::kExtraLength);
+    const ZeVector3 world = rotate(group.mMatrix, tail) +
+                            ZeVector3(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
+    part.mLength[0] = part.mLength[1] = length3(world - particle.mPos[0]) + extra;
+    part.mLengthVelocity = extra;
+    const u32 segments = pickInRange({at<u16>(r, BF::kSegments), at<u16>(r, BF::kSegments + 2)}, drawRandomWord());
+    part.mFollowRate = 1.0f / f32(segments + 1);
+  } else {
+    const u8* curve = getRecordCurve(group, at<s32>(r, BF::kLengthCurve), EffectCurve::kFloatKeySize);
+    if (curve) {
+      const f32 key = drawRandomUnit();
+      part.mLength[0] = part.mLength[1] =
+          std::max(evalCurveFloat(curve, getCurveFrameForRecord(at<u32>(curve, 0), group, particle), key), 0.0f);
+      part.mLengthVelocity = key;
+      if (!birthOnly(curve)) part.mAnchorFlags |= Rope::kLengthCurve;
+    }
+    if (!(part.mAnchorFlags & Rope::kLengthCurve)) {
+      if (!curve) part.mLength[0] = part.mLength[1] = std::max(pairAt(*this, r, BF::kLength), 0.0f);
+      part.mLengthVelocity = pairAt(*this, r, BF::kLengthSpeed);
+      if (part.mLengthVelocity != 0.0f) part.mAnchorFlags |= Rope::kLengthMoves;
+    }
+  }
+  part.mForceScale = pairAt(*this, r, BF::kForceScale);
+  part.mDamping = pairAt(*this, r, BF::kDamping);
+  part.mStiffness = pairAt(*this, r, BF::kStiffness);
+  const u32 options = r[BF::kFlags], codes = at<u16>(r, BF::kCodes);
+  if (options & BF::kWind) {
+    part.mWindFactor = pairAt(*this, r, BF::kWindFactor);
+    const f32 falloff = pairAt(*this, r, BF::kWindFalloff);
+    part.mWindFalloff = n > 1 ? falloff / f32(n - 1) : 0.0f;
+  }
+  // A force's direction: the spawn direction, or its angles (curve or
+  // ranges) on its axis code; kept as picked, then in the world.
+  const auto force = [&](u32 spawnBit, u32 scaledBit, u32 curveField, u16 curveFlag, u32 rangeField, u32 code,
+                         const ZeMatrix& frame, f32 random[3], f32 local[3], f32 world[2][3]) {
+    ZeVector3 d;
+    if ((flags & kDirValid) && (options & spawnBit)) {
+      d = direction;
+    } else {
+      ZeVector3 angles;
+      if (const u8* c = getRecordCurve(group, at<s32>(r, curveField), EffectCurve::kScaledVectorKeySize)) {
+        for (u32 a = 0; a < 3; ++a) random[a] = drawRandomUnit();
+        evalCurveVectorSeeded(c, random, &angles, getCurveFrameForRecord(at<u32>(c, 0), group, particle), nullptr);
+        if (!birthOnly(c)) part.mAnchorFlags |= curveFlag;
+      } else {
+        angles = ZeVector3(pairAt(*this, r, rangeField), pairAt(*this, r, rangeField + 8),
+                           pairAt(*this, r, rangeField + 16));
+      }
+      rotateAxisByAngles((code >> 4) & 0xF, angles, &d, code & 0xF);
+    }
+    put3(local, d);
+    const ZeVector3 w = ((flags & kDirWorld) || (options & scaledBit)) ? perAxis3(d, group.mScale) : rotate(frame, d);
+    put3(world[0], w);
+    put3(world[1], w);
+  };
+  force(BF::kStartSpawn, BF::kStartScaled, BF::kStartCurve, Rope::kForceACurve, BF::kStartAngles, codes & 0xFF,
+        group.mParticleMatrix, part.mForceARandom, part.mLocalForceA, part.mForceA);
+  force(BF::kEndSpawn, BF::kEndScaled, BF::kEndCurve, Rope::kForceBCurve, BF::kEndAngles, (codes >> 8) & 0xFF,
+        group.mMatrix, part.mForceBRandom, part.mLocalForceB, part.mForceB);
+}
+
+void uEffectVFR::initChainAimed(Group& group, ParticleRecord& particle, const u8* r, const ZeVector3& direction,
+                                u32 flags) {
+  using AF = ChainAimField;
+  auto& part = *reinterpret_cast<EffectChain::CurvePart*>(getChainPoints(group, particle, 0, 1));
+  part = EffectChain::CurvePart{};
+  const u32 word = at<u32>(r, AF::kWord);
+  const u32 axisCode = word & 0xF, order = (word >> 4) & 0xF, mode = (word >> 8) & 0xF;
+  const ZeMatrix& frame = group.mParticleMatrix;
+  ZeVector3 angles(0, 0, 0);
+  if (mode != 6 && (flags & kDirValid)) {
+    // Aimed: the angles that turn the axis onto the spawn direction, taken
+    // into the particle space first when it is a world direction.
+    ZeVector3 d = direction;
+    if (flags & kDirWorld) {
+      d = rotate(ZeGeomMath::inverse(frame), d);
+      for (u32 a = 0; a < 3; ++a)
+        if (group.mScale[a] != 0.0f) d[a] /= group.mScale[a];
+    }
+    const f32 len = length3(d);
+    if (len >= 1.1920929e-7f) d = d * (1.0f / len);
+    ZeVector3 axis;
+    getAxisByCode(&axis, axisCode);
+    quatToEuler(effectmath::facingQuat(axis, d), order, &angles);
+  } else {
+    f32 keys[2][3];
+    drawVector(*this, group, particle, r, AF::kAngles, AF::kAngularSpeeds, at<s32>(r, AF::kAngleCurve), 0x80, keys,
+               part.mBendAngularVelocity);
+    angles = vec(keys[0]);
+  }
+  put3(part.mBendAngles, angles);
+  ZeVector3 bend;
+  rotateAxisByAngles(order, angles, &bend, axisCode);
+  put3(part.mBend[0], rotate(frame, bend));
+  put3(part.mBend[1], rotate(frame, bend));
+  part.mShape = u16((word >> 12) & 0xF);
+  part.mRegenerate = 0;
+  part.mAmplitude = pairAt(*this, r, AF::kAmplitude);
+  put3(part.mEnd, pickPointInVolume(particle.mEmitIndex, r + AF::kVolume, at<u32>(r, AF::kVolumeKind),
+                                    at<u32>(r, AF::kSerialCount), group.mPosOffset));
+}
+
+void uEffectVFR::initChainAimedEx(Group& group, ParticleRecord& particle, const u8* r, const ZeVector3& direction,
+                                  u32 flags) {
+  using AF = ChainAimField;
+  initChainAimed(group, particle, r, direction, flags);
+  auto& part = *reinterpret_cast<EffectChain::CurvePart*>(getChainPoints(group, particle, 0, 1));
+  for (u32 a = 0; a < 3; ++a) part.mAmplitudeFactor[a] = pairAt(*this, r, AF::kFactors + 8 * a);
+  part.mRandomCounter = group.mRandomCounter;
+  part.mRegenerate = u16(part.mRegenerate | 1);
+  part.mRegenerateCount =
+      pickInRange({at<u16>(r, AF::kRegenerate), at<u16>(r, AF::kRegenerate + 2)}, drawRandomWord());
+  drawVector(*this, group, particle, r, AF::kAmplitudeRange, AF::kAmplitudeSpeeds, at<s32>(r, AF::kAmplitudeCurve),
+             0x200, part.mAmplitudeKey, part.mAmplitudeVelocity);
 }
 
 // ---- Strands.

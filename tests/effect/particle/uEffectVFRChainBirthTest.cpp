@@ -171,6 +171,30 @@ TEST(EffectChainShapes, TemplateIsScaledPerAxisAndItsKindStepsTheScale) {
   expectPoint(rig.points(0, 3)[0], 3, 0, 0);
 }
 
+TEST(EffectChainShapes, TheAimAnglesTurnTheLineAndTheTemplateWithTheEmitter) {
+  // No spawn direction: the aim angles are the emitter's, a quarter turn
+  // about Z, and only under group flag 0x200000 do they turn the points
+  // (+X onto +Y).
+  using TF = uEffectVFR::TemplateField;
+  for (const u32 shape : {4u, 1u})
+    for (const bool aims : {false, true}) {
+      SCOPED_TRACE(shape * 10 + aims);
+      ChainRig rig;
+      rig.mGroup.mMatrix.m[0] = ZeVector4(0, 1, 0, 0);
+      rig.mGroup.mMatrix.m[1] = ZeVector4(-1, 0, 0, 0);
+      if (aims) rig.mGroup.mFlags |= 0x200000;
+      if (shape == 4) {
+        rig.line(0, 2.0f);
+      } else {
+        for (u32 a = 0; a < 3; ++a) putAt<f32>(rig.mShape, TF::kScale + 8 * a, 1.0f);
+        putAt<f32>(rig.mShape, TF::kPoints + 16, 2.0f);  // template point 1 at (2, 0, 0)
+      }
+      rig.shape(shape, 2);
+      for (u32 k = 0; k < 2; ++k)
+        expectPoint(rig.points(k, 2)[1], aims ? 0.0f : 2.0f, aims ? 2.0f : 0.0f, 0);
+    }
+}
+
 TEST(EffectChainShapes, JaggedLineJittersOnlyTheInnerPoints) {
   Jagged rig(3, 4.0f, ZeVector3(2, 2, 2), 0);
   EXPECT_EQ(rig.mGroup.mRandomCounter, Jagged::kDrawsBefore + 3);
