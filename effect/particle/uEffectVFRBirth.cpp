@@ -222,11 +222,19 @@ void addAimAngles(uEffectVFR& unit, uEffectVFR::Group& group, const ZeVector3& d
 
 using namespace effectbirth;
 
+// The curve at `offset` of a record of `room` bytes, when its keys lie
+// inside.
+static const u8* curveInside(const u8* r, u32 room, s64 offset, u32 keySize) {
+  if (!r || offset <= 0 || u64(offset) + 4 > room) return nullptr;
+  return u64(offset) + EffectCurve::blockSize(at<u32>(r, u32(offset)), keySize) <= room ? r + offset : nullptr;
+}
+
 const u8* uEffectVFR::getRecordCurve(const Group& group, s64 offset, u32 keySize) {
-  const u8* r = group.mpParticleBlock;
-  if (!r || offset <= 0 || u64(offset) + 4 > group.mParticleRoom) return nullptr;
-  return u64(offset) + EffectCurve::blockSize(at<u32>(r, u32(offset)), keySize) <= group.mParticleRoom ? r + offset
-                                                                                                      : nullptr;
+  return curveInside(group.mpParticleBlock, group.mParticleRoom, offset, keySize);
+}
+
+const u8* uEffectVFR::getMotionCurve(const Group& group, s64 offset, u32 keySize) {
+  return curveInside(group.mpMotionBlock, group.mMotionRoom, offset, keySize);
 }
 
 u32 uEffectVFR::pickFlipFlags(const u8* moveRecord) {

@@ -197,10 +197,16 @@ void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeV
   }
   for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
   p.mStepBits = u16(flags);
-  effectoriented::writeTurnedDirection(group, record, [&](ZeMatrix* m) {
+  const auto matrix = [&](ZeMatrix* m) {
     calcParticleMatrixRef(m, group, p.mSize[0], order, ZeVector3(p.mAngles[0][0], p.mAngles[0][1], p.mAngles[0][2]),
                           aim, direction, flags);
-  });
+  };
+  effectoriented::writeTurnedDirection(group, record, matrix);
+  if (arc) {
+    ZeMatrix m;
+    matrix(&m);
+    initArcPoints(group, p, m, direction, flags);
+  }
   if (group.mFlags & Group::kChannelMask) {
     onParticleUpdated(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);  // slot 47
     p.mColour[1] = p.mColour[0];

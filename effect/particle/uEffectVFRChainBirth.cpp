@@ -522,8 +522,83 @@ void uEffectVFR::relaxStrandShapedDrift(const ZeVector3& drift, StrandState& sta
   relaxPass(velocities, positions, state, x, bentForce(start, end, state), taperedDrift(drift, state));
 }
 
+// The arc variants: the plain passes with each point's phase offset added
+// to its move.
+namespace {
+
+template <class Drift>
+auto withPhase(uEffectVFR::StrandChain& arc, u32 strand, Drift drift) {
+  return [view = arc.phases(), amplitude = arc.mPhases.mAmplitude, strand, drift](u32 i) {
+    return drift(i) + uEffectVFR::getStrandPhaseOffset(view, amplitude, strand, i);
+  };
+}
+
+}  // namespace
+
+ZeVector3 uEffectVFR::getStrandPhaseOffset(const ChainPhases& phases, f32 strandAmplitude, u32 strand, u32 point) {
+  if (!(phases.mFlags & (ChainPhases::kChannel1 | ChainPhases::kChannel2))) return ZeVector3(0, 0, 0);
+  f32 base = 0.0f;
+  if ((phases.mFlags & ChainPhases::kChannel1) && phases.mpHistory[0] && strand < phases.getHistoryNum(0)) {
+    const f32 h = phases.mpHistory[0][strand];
+    base = ZeMath::sinTable[u32(std::lround(h * 4096.0f)) & ZeMath::kSinTableMask] * strandAmplitude;
+  }
+  ZeVector3 out;
+  calcChainPointOffset(phases, point, base, &out);
+  return out;
+}
+
+void uEffectVFR::relaxArcStrand(ZeVector4* velocities, ZeVector4* positions, StrandState& state,
+                                const ZeVector3& force, f32 x, StrandChain& arc, u32 strand) {
+  relaxPass(velocities, positions, state, x, [&force](u32) { return force; }, withPhase(arc, strand, noDrift));
+}
+
+void uEffectVFR::relaxArcStrandDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                     ZeVector4* positions, const ZeVector3& force, f32 x, StrandChain& arc,
+                                     u32 strand) {
+  relaxPass(velocities, positions, state, x, [&force](u32) { return force; },
+            withPhase(arc, strand, taperedDrift(drift, state)));
+}
+
+void uEffectVFR::relaxArcStrandShaped(StrandState& state, ZeVector4* velocities, ZeVector4* positions,
+                                      const ZeVector3& start, const ZeVector3& end, f32 x, StrandChain& arc,
+                                      u32 strand) {
+  relaxPass(velocities, positions, state, x, bentForce(start, end, state), withPhase(arc, strand, noDrift));
+}
+
+void uEffectVFR::relaxArcStrandShapedDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                           ZeVector4* positions, const ZeVector3& start, const ZeVector3& end, f32 x,
+                                           StrandChain& arc, u32 strand) {
+  relaxPass(velocities, positions, state, x, bentForce(start, end, state),
+            withPhase(arc, strand, taperedDrift(drift, state)));
+}
+
+uEffectVFR::ChainPhases uEffectVFR::StrandChain::phases() {
+  ChainPhases view;
+  view.mFlags = mPhases.mFlags;
+  view.mHistoryNum2 = mChain.mPointNum;
+  for (u32 c = 0; c < 2; ++c) {
+    view.mpHistory[c] = mPhases.mHistoryOffset[c] ? history(c) : nullptr;
+    view.mBase[c] = mPhases.mBase[c];
+    view.mScale[c] = mPhases.mScale[c];
+    view.mState[c] = mPhases.mState[c];
+    view.mMultiplier[c] = mPhases.mMultiplier[c];
+  }
+  view.mSpacing = mPhases.mSpacing;
+  view.mAmplitude = mPhases.mWaveAmplitude;
+  view.mDirection = ZeVector3(mPhases.mDirection[0], mPhases.mDirection[1], mPhases.mDirection[2]);
+  return view;
+}
+
+void uEffectVFR::advanceStrandPhases(StrandChain& arc) {
+  ChainPhases view = arc.phases();
+  stepChaosPhases(view);
+  arc.mPhases.mState[0] = view.mState[0];
+  arc.mPhases.mState[1] = view.mState[1];
+}
+
 void uEffectVFR::buildStrand(Group& group, StrandState& state, const u8* r, const ZeVector3& anchor,
-                             const ZeVector3& direction, u32 flags, ZeVector4* velocities, ZeVector4* positions) {
+                             const ZeVector3& direction, u32 flags, ZeVector4* velocities, ZeVector4* positions,
+                             StrandChain* arc) {
   const u32 n = state.mPointNum;
   const u32 options = at<u32>(r, SF::kFlags), codes = at<u16>(r, SF::kCodes);
   // Kind 1 hangs in the emitter's frame at the path's scale; the others in
@@ -535,8 +610,10 @@ void uEffectVFR::buildStrand(Group& group, StrandState& state, const u8* r, cons
     calcGroupScaleMatrix(group, &m);
     scale = length(group.mScale) * group.mPathLength;
   }
-  auto curve = [&](u32 field, u16 flag, u32 keySize) {
-    return (state.mFlags & flag) ? getRecordCurve(group, at<s32>(r, field), keySize) : nullptr;
+  auto curve = [&](u32 field, u16 flag, u32 keySize) -> const u8* {
+    if (!(state.mFlags & flag)) return nullptr;
+    return state.mKind == 1 ? getMotionCurve(group, at<s32>(r, field), keySize)
+                            : getRecordCurve(group, at<s32>(r, field), keySize);
   };
   auto lengthSpeed = [&] {
     if (options & SF::kNoLengthSpeed) {
@@ -626,30 +703,82 @@ void uEffectVFR::buildStrand(Group& group, StrandState& state, const u8* r, cons
   const ZeVector3 force0 = normalOrSelf(startStep) * state.mDirectionWeight;
   const ZeVector3 force1 = normalOrSelf(end) * state.mDirectionWeight;
   state.mTotalLength = n > 1 ? f32(n - 1) * x : 0.0f;
-  // The rest shape: offsets from the anchor, each step the biased blend.
+  // The rest shape: offsets from the anchor, each step the biased blend;
+  // an arc's every strand alike.
+  const u32 strands = arc ? arc->strandNum() : 1;
+  const auto arrays = [&](u32 j, ZeVector4** v, ZeVector4** p) {
+    *v = arc ? arc->strand(j) : velocities;
+    *p = arc ? arc->strand(j) + n : positions;
+  };
   if (n) {
-    positions[0] = velocities[0] = ZeVector4(0, 0, 0, 0);
-    for (u32 i = 0; i + 1 < n; ++i) {
-      ZeVector3 step = s0;
-      if (bent) lerpPosition3(s1, s0, state.mBendBias, &step, i, n - 1);
-      const ZeVector3 next = xyz(positions[i]) + step;
-      positions[i + 1] = ZeVector4(next.x, next.y, next.z, 0.0f);
-      velocities[i + 1] = ZeVector4(0, 0, 0, 0);
+    for (u32 j = 0; j < strands; ++j) {
+      ZeVector4 *v, *p;
+      arrays(j, &v, &p);
+      p[0] = v[0] = ZeVector4(0, 0, 0, 0);
+      for (u32 i = 0; i + 1 < n; ++i) {
+        ZeVector3 step = s0;
+        if (bent) lerpPosition3(s1, s0, state.mBendBias, &step, i, n - 1);
+        const ZeVector3 next = xyz(p[i]) + step;
+        p[i + 1] = ZeVector4(next.x, next.y, next.z, 0.0f);
+        v[i + 1] = ZeVector4(0, 0, 0, 0);
+      }
     }
   }
-  const ZeVector3 drift = group.mWind;
+  const bool drifts = options & SF::kDrift;
   const u32 iterations = n > 1 ? at<u16>(r, SF::kIterations) : 0;
   for (u32 k = 0; k < iterations; ++k) {
-    if (!bent && !(options & SF::kDrift))
-      relaxStrand(velocities, positions, state, force0, x);
-    else if (!bent)
-      relaxStrandDrift(drift, state, velocities, positions, force0, x);
-    else if (!(options & SF::kDrift))
-      relaxStrandShaped(state, velocities, positions, force0, force1, x);
-    else
-      relaxStrandShapedDrift(drift, state, velocities, positions, force0, force1, x);
+    if (arc) advanceStrandPhases(*arc);
+    for (u32 j = 0; j < strands; ++j) {
+      ZeVector4 *v, *p;
+      arrays(j, &v, &p);
+      // An arc's strands drift the less the nearer the middle, by the sine
+      // drift factor.
+      const ZeVector3 drift =
+          arc ? group.mWind * (1.0f - ZeMath::tableSin(3.14159265f * f32(j) * arc->strandSpacing()) *
+                                          arc->strandWind())
+              : group.mWind;
+      if (arc) {
+        if (!bent && !drifts)
+          relaxArcStrand(v, p, state, force0, x, *arc, j);
+        else if (!bent)
+          relaxArcStrandDrift(drift, state, v, p, force0, x, *arc, j);
+        else if (!drifts)
+          relaxArcStrandShaped(state, v, p, force0, force1, x, *arc, j);
+        else
+          relaxArcStrandShapedDrift(drift, state, v, p, force0, force1, x, *arc, j);
+      } else if (!bent && !drifts) {
+        relaxStrand(v, p, state, force0, x);
+      } else if (!bent) {
+        relaxStrandDrift(drift, state, v, p, force0, x);
+      } else if (!drifts) {
+        relaxStrandShaped(state, v, p, force0, force1, x);
+      } else {
+        relaxStrandShapedDrift(drift, state, v, p, force0, force1, x);
+      }
+    }
   }
   state.mFlags |= StrandState::kBuilt;
+}
+
+// The descriptor's four curves that exist: each one's input (the
+// particle's, or without one the group's from the motion record) and its
+// flag.
+static void takeStrandInputs(const uEffectVFR& unit, const uEffectVFR::Group& group, Strand& state,
+                             const u8* descriptor, const uEffectVFR::ParticleRecord* particle) {
+  static constexpr u32 kCurves[4] = {SF::kLengthCurve, SF::kStartCurve, SF::kEndCurve, SF::kBiasCurve};
+  static constexpr u16 kFlags[4] = {Strand::kLengthCurve, Strand::kStartCurve, Strand::kEndCurve,
+                                    Strand::kBiasCurve};
+  for (u32 c = 0; c < 4; ++c) {
+    const u32 keySize = (c == 1 || c == 2) ? EffectCurve::kScaledVectorKeySize : EffectCurve::kFloatKeySize;
+    const s32 ref = at<s32>(descriptor, kCurves[c]);
+    const u8* curve = particle ? uEffectVFR::getRecordCurve(group, ref, keySize)
+                               : uEffectVFR::getMotionCurve(group, ref, keySize);
+    if (!curve) continue;
+    const u32 header = at<u32>(curve, 0);
+    state.mCurveInput[c] = u16(particle ? unit.getCurveFrameForRecord(header, group, *particle)
+                                        : unit.getCurveFrameForGroup(header, group));
+    state.mFlags |= kFlags[c];
+  }
 }
 
 void uEffectVFR::initChainStrand(ParticleRecord& particle, u32 flags, Group& group, u32 n, const u8* descriptor,
@@ -658,21 +787,109 @@ void uEffectVFR::initChainStrand(ParticleRecord& particle, u32 flags, Group& gro
   *state = StrandState{};
   state->mKind = 0;
   state->mPointNum = u8(n);
-  static constexpr u32 kCurves[4] = {SF::kLengthCurve, SF::kStartCurve, SF::kEndCurve, SF::kBiasCurve};
-  static constexpr u16 kFlags[4] = {StrandState::kLengthCurve, StrandState::kStartCurve, StrandState::kEndCurve,
-                                    StrandState::kBiasCurve};
-  for (u32 c = 0; c < 4; ++c) {
-    const u32 keySize = (c == 1 || c == 2) ? EffectCurve::kScaledVectorKeySize : EffectCurve::kFloatKeySize;
-    if (const u8* curve = getRecordCurve(group, at<s32>(descriptor, kCurves[c]), keySize)) {
-      state->mCurveInput[c] = u16(getCurveFrameForRecord(at<u32>(curve, 0), group, particle));
-      state->mFlags |= kFlags[c];
-    }
-  }
+  takeStrandInputs(*this, group, *state, descriptor, &particle);
   ZeVector4* velocities = reinterpret_cast<ZeVector4*>(state + 1);
   ZeVector4* positions = velocities + n;
   buildStrand(group, *state, descriptor, particle.mPos[0], direction, flags, velocities, positions);
   ZeVector4* keys = getChainPoints(group, particle, 0, n);
   for (u32 i = 0; i < n; ++i) keys[i] = keys[n + i] = positions[i];
+}
+
+bool uEffectVFR::initStrandForGroup(StrandState& state, Group& group, size_t room) {
+  const u8* m = group.mpMotionBlock;
+  if (!m || group.mMotionRoom < kGroupStrandDescriptor + StrandField::kSize) return false;
+  const u32 n = m[kGroupStrandCount];
+  if (n == 0 || room < sizeof(StrandState) + size_t(n) * 48) return false;
+  const u8* descriptor = m + kGroupStrandDescriptor;
+  state = StrandState{};
+  state.mKind = 1;
+  state.mPointNum = u8(n);
+  takeStrandInputs(*this, group, state, descriptor, nullptr);
+  // The record is the group chain's (mode 1): its current position buffer
+  // is built, then the other takes it.
+  auto& chain = reinterpret_cast<ChainRecord&>(state);
+  const ZeVector3 origin(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
+  ZeVector4* built = chain.positions(group);
+  buildStrand(group, state, descriptor, origin, ZeVector3(0, 0, 1), 0, chain.velocities(), built);
+  std::copy(built, built + n, chain.otherPositions(group));
+  return true;
+}
+
+uEffectVFR::StrandChain* uEffectVFR::getStrandChain(const Group& group, ParticleRecord& particle) {
+  using AF = ArcRecordField;
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < AF::kStrand + StrandField::kSize || !group.mBlockOffset[0]) return nullptr;
+  const u64 s = r[AF::kAnchorNum], n = r[AF::kPointNum];
+  if (s == 0 || n == 0) return nullptr;
+  const u64 at = group.mBlockOffset[0] + 32 * s * n;
+  const u64 end = at + kStrandHeaderSize + s * (32 * n + 16) + 4 * s + 4 * n;
+  if (end > group.mRecordSize) return nullptr;
+  return reinterpret_cast<StrandChain*>(reinterpret_cast<u8*>(&particle) + at);
+}
+
+void uEffectVFR::initArcPoints(Group& group, ParticleRecord& particle, const ZeMatrix& matrix,
+                               const ZeVector3& direction, u32 flags) {
+  using AF = ArcRecordField;
+  StrandChain* arc = getStrandChain(group, particle);
+  if (!arc) return;
+  const u8* r = group.mpParticleBlock;
+  const u32 s = r[AF::kAnchorNum], n = r[AF::kPointNum];
+  // The strands' stride, where the two histories lie and the point step.
+  auto* layout = reinterpret_cast<StrandLayout*>(arc);
+  layout->mPointNum = n;
+  layout->mStrandNum = s;
+  const size_t room = group.mRecordSize - size_t(reinterpret_cast<u8*>(arc) - reinterpret_cast<u8*>(&particle));
+  if (!initStrandLayout(reinterpret_cast<u8*>(arc), room)) return;
+  const StrandLayout shape = *layout;
+  std::memset(static_cast<void*>(arc), 0, sizeof *arc);
+  auto& state = reinterpret_cast<StrandState&>(arc->mChain);
+  state.mKind = 2;
+  state.mPointNum = u8(n);
+  StrandPhases& phases = arc->mPhases;
+  const u32 phaseFlags = r[AF::kPhaseFlags];
+  phases.mFlags = s | ((phaseFlags & 0x1) ? ChainPhases::kChannel1 : 0u) | ((phaseFlags & 0x2) ? ChainPhases::kChannel2 : 0u);
+  phases.mStride = shape.mStride;
+  phases.mHistoryOffset[0] = shape.mTableOffset[0];
+  phases.mHistoryOffset[1] = shape.mTableOffset[1];
+  phases.mSpacing = shape.mStep;
+  phases.mHeight = pairAt(*this, r, AF::kHeight);
+  // The strands sway at their tips by up to the arc's height.
+  phases.mAmplitude = phases.mWaveAmplitude = phases.mHeight;
+  // Held where a chain keeps its previous anchor: the fraction of the arc
+  // between two strands (one anchor has none), the sine drift factor and
+  // the bulge's phase step.
+  f32* held = arc->mChain.mPrevAnchor;
+  held[0] = s > 1 ? 1.0f / f32(s - 1) : 0.0f;
+  held[1] = at<f32>(r, AF::kDriftFactor);
+  held[2] = getArcPhaseStep(r[AF::kPhaseDivisions]);
+  static constexpr u32 kStart[2] = {AF::kAnchorPhase, AF::kPointPhase}, kBase[2] = {AF::kAnchorBase, AF::kPointBase},
+                       kAmplitude[2] = {AF::kAnchorAmplitude, AF::kPointAmplitude};
+  for (u32 c = 0; c < 2; ++c) {
+    if (!(phaseFlags & (1u << c))) continue;
+    arc->history(c)[0] = pairAt(*this, r, kStart[c]);
+    phases.mBase[c] = at<f32>(r, kBase[c]);
+    phases.mScale[c] = at<f32>(r, kAmplitude[c]);
+    phases.mState[c] = getPhaseStart(drawRandomUnit());
+    phases.mMultiplier[c] = kPhaseRate;
+  }
+  const u8* descriptor = r + AF::kStrand;
+  takeStrandInputs(*this, group, state, descriptor, &particle);
+  // The anchors: the width's edges bulged by the height along the code's
+  // axis, as the per-step update places the strands' bases.
+  const u32 code = at<u32>(r, AF::kAxisCode) & 0xF;
+  const f32 halfWidth = reinterpret_cast<OrientedParticle&>(particle).mKey[0].mWidth;
+  ZeVector3 edges[4] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  if (code <= 6) calcAxisEdges(code, matrix, edges, halfWidth, phases.mHeight);
+  store(phases.mDirection, edges[2]);
+  ZeVector3 anchors[256];
+  placeArcAnchors(particle.mPos[0], edges[0], edges[1], edges[3], s, held[2], anchors);
+  buildStrand(group, state, descriptor, particle.mPos[0], direction, flags, nullptr, nullptr, arc);
+  for (u32 j = 0; j < s; ++j) {
+    ZeVector4* positions = arc->strand(j) + n;
+    positions[n] = ZeVector4(anchors[j].x, anchors[j].y, anchors[j].z, 0.0f);
+    std::copy(positions, positions + n, getChainPoints(group, particle, 2 * j, n));
+    std::copy(positions, positions + n, getChainPoints(group, particle, 2 * j + 1, n));
+  }
 }
 
 void uEffectVFR::placeArcAnchors(const ZeVector3& origin, const ZeVector3& first, const ZeVector3& second,
