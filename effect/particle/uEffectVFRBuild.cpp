@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/math/ZeRandom.h"
+#include "effect/particle/EffectChain.h"
 #include "effect/particle/EffectRandTable.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"

@@ -50,13 +50,15 @@ ZeVector3 transform(const ZeMatrix& m, const ZeVector3& p) {
 
 // The pass every variant shares. `force(t)` is the force at fraction t of
 // the chain; a zero wind adds nothing.
-ZeVector3 noOffset(u32) { return ZeVector3(0, 0, 0); }
+struct NoOffset {
+  ZeVector3 operator()(u32) const { return ZeVector3(0, 0, 0); }
+};
 
 // `offset(i)` moves point i besides its velocity and the wind (a strand's
 // phase offset).
-template <class Force, class Offset = decltype(&noOffset)>
+template <class Force, class Offset = NoOffset>
 void relaxPass(Chain& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& wind, f32 x, Force force,
-               Offset offset = &noOffset) {
+               Offset offset = {}) {
   const u32 m = chain.mPointNum;
   f32 total = 0.0f;
   for (u32 i = 1; i < m; ++i) {

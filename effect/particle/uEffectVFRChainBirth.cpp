@@ -4,6 +4,7 @@
 // placement routines take the state and not the record's ranges.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "core/math/ZeMath.h"
@@ -283,7 +284,7 @@ void uEffectVFR::initChainSegment(Group& group, ParticleRecord& particle, u32 ki
   if (kind == EffectChain::Record::kRope && room >= ChainBendField::kSize && fits(sizeof(EffectChain::RopePart)))
     initChainBend(group, particle, r, n, parameter, direction, flags);
   else if (kind == EffectChain::Record::kCurve && room >= ChainAimField::kAimedSize &&
-           fits(sizeof(EffectChain::CurvePart)))
+           fits(offsetof(EffectChain::CurvePart, mAmplitudeKey)))
     initChainAimed(group, particle, r, direction, flags);
   else if (kind == EffectChain::Record::kJitter && room >= ChainAimField::kSpinSize &&
            fits(sizeof(EffectChain::CurvePart)))
@@ -383,8 +384,10 @@ void uEffectVFR::initChainBend(Group& group, ParticleRecord& particle, const u8*
 void uEffectVFR::initChainAimed(Group& group, ParticleRecord& particle, const u8* r, const ZeVector3& direction,
                                 u32 flags) {
   using AF = ChainAimField;
+  // The curve's part ends before the amplitude keys (its point block is
+  // sized so); the jitter's fields after it are the spin's.
   auto& part = *reinterpret_cast<EffectChain::CurvePart*>(getChainPoints(group, particle, 0, 1));
-  part = EffectChain::CurvePart{};
+  std::memset(static_cast<void*>(&part), 0, offsetof(EffectChain::CurvePart, mAmplitudeKey));
   const u32 word = at<u32>(r, AF::kWord);
   const u32 axisCode = word & 0xF, order = (word >> 4) & 0xF, mode = (word >> 8) & 0xF;
   const ZeMatrix& frame = group.mParticleMatrix;

@@ -600,4 +600,27 @@ TEST(EffectGroupChains, TheFirstUpkeepBuildsTheGroupsStrandAndLaterOnesSolveIt) 
   EXPECT_EQ(small.chain(), nullptr);
 }
 
+TEST(EffectGroupChains, MoveType4sParticlesRideTheChainAsAPolyline) {
+  // The distance key (motion data byte 56) walks the chain's points from
+  // the emitter; at the chain's length the last point and the path's end.
+  GroupChainRig rig;
+  alignas(16) u8 block[128] = {};
+  const auto place = [&](f32 s, u32* result = nullptr) {
+    std::memcpy(block + 56, &s, 4);
+    ZeVector3 out;
+    const u32 r = rig.mUnit.calcPolylinePos(rig.mGroup, block, &out, 0);
+    if (result) *result = r;
+    return out;
+  };
+  EXPECT_NEAR(distance(place(3.0f), ZeVector3(0, 0, 5)), 0.0f, 1e-6f) << "no chain yet: the spawn point";
+  rig.mUnit.stepMoveTypeData(rig.mGroup);
+  const f32 x = std::sqrt(3.0f);
+  u32 result = 1;
+  EXPECT_NEAR(distance(place(0.5f * x, &result), ZeVector3(0, -0.5f * x, 5)), 0.0f, 1e-4f);
+  EXPECT_EQ(result, 0u);
+  EXPECT_NEAR(distance(place(1.5f * x), ZeVector3(0, -1.5f * x, 5)), 0.0f, 1e-4f);
+  EXPECT_NEAR(distance(place(9.0f, &result), ZeVector3(0, -2.0f * x, 5)), 0.0f, 1e-4f);
+  EXPECT_EQ(result, 0x400u);
+}
+
 }  // namespace effectchainbirthtest

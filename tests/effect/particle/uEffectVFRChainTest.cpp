@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -715,8 +716,11 @@ struct SegmentRig : ChainTypeRig {
   Part& part(uEffectVFR::ParticleRecord& p) {
     return *reinterpret_cast<Part*>(reinterpret_cast<u8*>(&p) + mGroup.mBlockOffset[0]);
   }
-  uEffectVFR::ParticleRecord& bornToward(const ZeVector3& at, const ZeVector3& direction, u32 flags) {
+  // `mark` bytes from `markAt` of the point block are set to 0x7F first.
+  uEffectVFR::ParticleRecord& bornToward(const ZeVector3& at, const ZeVector3& direction, u32 flags,
+                                         u32 markAt = 0, u32 mark = 0) {
     auto& p = *static_cast<uEffectVFR::ParticleRecord*>(uEffectVFR::takeParticle(mGroup));
+    std::memset(reinterpret_cast<u8*>(&p) + mGroup.mBlockOffset[0] + markAt, 0x7F, mark);
     p.mPos[0] = p.mPos[1] = at;
     mUnit.initMoveType(mGroup, reinterpret_cast<u8*>(&p), 1.0f, direction, flags);
     return p;
@@ -809,7 +813,9 @@ TEST(EffectChainSegments, TheAimedKindsTurnTheirAxisOntoTheSpawnDirectionAndTheS
       rig.set(AF::kAmplitudeSpeeds + 8 * a, 0.1f);
     }
     rig.put<u16>(AF::kRegenerate, 5);
-    auto& p = rig.bornToward(ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), uEffectVFR::kDirValid);
+    // The curve's point block ends where the jitter's amplitude keys begin.
+    const u32 end = u32(offsetof(Curve, mAmplitudeKey));
+    auto& p = rig.bornToward(ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), uEffectVFR::kDirValid, end, 4);
     const Curve& curve = rig.part<Curve>(p);
     expectVec(curve.mBend[0], ZeVector3(0, 1, 0));
     expectVec(curve.mBend[1], ZeVector3(0, 1, 0));
@@ -818,7 +824,7 @@ TEST(EffectChainSegments, TheAimedKindsTurnTheirAxisOntoTheSpawnDirectionAndTheS
     expectVec(curve.mEnd, ZeVector3(1, 2, 3));
     if (kind == 1) {
       EXPECT_EQ(curve.mRegenerate, 0u);
-      expectVec(curve.mAmplitudeKey[0], ZeVector3(0, 0, 0));
+      EXPECT_EQ(reinterpret_cast<const u8*>(&curve)[end], 0x7F) << "nothing written past the curve's block";
       continue;
     }
     EXPECT_EQ(curve.mRegenerate, 1u) << "the first jitter is wanted at once";
