@@ -1405,6 +1405,17 @@ public:
   // Kind 6's own step after the parameters: the jitter scale's keys, and
   // the jitter picked anew each time its countdown runs out.
   void stepTimedJitter(Group& group, ParticleRecord& particle, u32 n, const u8* params, JaggedState& state);
+  // The bytes of a particle's point block: from the point offset to the
+  // next part of the record (or the record's end); 0 without one.
+  static u32 getPointBlockRoom(const Group& group) {
+    const u32 at = group.mBlockOffset[0];
+    if (!at || at >= group.mRecordSize) return 0;
+    u32 end = group.mRecordSize;
+    for (u32 k = 1; k < 4; ++k)
+      if (group.mBlockOffset[k] > at && group.mBlockOffset[k] < end) end = group.mBlockOffset[k];
+    if (group.mLayoutSize > at && group.mLayoutSize < end) end = group.mLayoutSize;
+    return end - at;
+  }
   // Array a (0, 1: the keys; 2: the third) of a particle's point block.
   static ZeVector4* getChainPoints(const Group& group, ParticleRecord& particle, u32 a, u32 n) {
     return reinterpret_cast<ZeVector4*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0]) + size_t(a) * n;

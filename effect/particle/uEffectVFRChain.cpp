@@ -330,7 +330,7 @@ void uEffectVFR::updateChainKeys(Group& group, ParticleRecord& particle, u32 n, 
   const u32 offset = group.mBlockOffset[0];
   if (!block || !offset || group.mParticleRoom <= word + ChainField::kArgument) return;
   u8* part = reinterpret_cast<u8*>(&particle) + offset;
-  const auto fits = [&](size_t size) { return u64(offset) + size <= group.mRecordSize; };
+  const auto fits = [&](size_t size) { return size <= getPointBlockRoom(group); };
   switch (block[word + ChainField::kVariant]) {
     case EffectChain::Record::kRope:
       if (fits(sizeof(EffectChain::RopePart)))
@@ -338,7 +338,8 @@ void uEffectVFR::updateChainKeys(Group& group, ParticleRecord& particle, u32 n, 
                        block[word + ChainField::kArgument], direction, stepBits);
       break;
     case EffectChain::Record::kCurve:
-      if (fits(sizeof(EffectChain::CurvePart)))
+      // The curve's block ends before the jitter's amplitude keys.
+      if (fits(offsetof(EffectChain::CurvePart, mAmplitudeKey)))
         updateCurveKeys(group, particle, *reinterpret_cast<EffectChain::CurvePart*>(part), params, direction,
                         stepBits);
       break;

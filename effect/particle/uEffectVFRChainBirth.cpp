@@ -280,7 +280,7 @@ void uEffectVFR::initChainSegment(Group& group, ParticleRecord& particle, u32 ki
                                   const u8* r, u32 room, const ZeVector3& direction, u32 flags) {
   // The state is what the per-frame chain of the kind reads; a particle
   // record that cannot hold it is left alone.
-  const auto fits = [&](size_t size) { return u64(group.mBlockOffset[0]) + size <= group.mRecordSize; };
+  const auto fits = [&](size_t size) { return size <= getPointBlockRoom(group); };
   if (kind == EffectChain::Record::kRope && room >= ChainBendField::kSize && fits(sizeof(EffectChain::RopePart)))
     initChainBend(group, particle, r, n, parameter, direction, flags);
   else if (kind == EffectChain::Record::kCurve && room >= ChainAimField::kAimedSize &&
@@ -824,10 +824,11 @@ uEffectVFR::StrandChain* uEffectVFR::getStrandChain(const Group& group, Particle
   if (!r || group.mParticleRoom < AF::kStrand + StrandField::kSize || !group.mBlockOffset[0]) return nullptr;
   const u64 s = r[AF::kAnchorNum], n = r[AF::kPointNum];
   if (s == 0 || n == 0) return nullptr;
-  const u64 at = group.mBlockOffset[0] + 32 * s * n;
-  const u64 end = at + kStrandHeaderSize + s * (32 * n + 16) + 4 * s + 4 * n;
-  if (end > group.mRecordSize) return nullptr;
-  return reinterpret_cast<StrandChain*>(reinterpret_cast<u8*>(&particle) + at);
+  // The keys' points, the header, the strands and the two histories, all
+  // inside the point block.
+  const u64 need = 32 * s * n + kStrandHeaderSize + s * (32 * n + 16) + 4 * s + 4 * n;
+  if (need > getPointBlockRoom(group)) return nullptr;
+  return reinterpret_cast<StrandChain*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0] + 32 * s * n);
 }
 
 void uEffectVFR::initArcPoints(Group& group, ParticleRecord& particle, const ZeMatrix& matrix,
@@ -841,7 +842,8 @@ void uEffectVFR::initArcPoints(Group& group, ParticleRecord& particle, const ZeM
   auto* layout = reinterpret_cast<StrandLayout*>(arc);
   layout->mPointNum = n;
   layout->mStrandNum = s;
-  const size_t room = group.mRecordSize - size_t(reinterpret_cast<u8*>(arc) - reinterpret_cast<u8*>(&particle));
+  const size_t room = group.mBlockOffset[0] + getPointBlockRoom(group) -
+                      size_t(reinterpret_cast<u8*>(arc) - reinterpret_cast<u8*>(&particle));
   if (!initStrandLayout(reinterpret_cast<u8*>(arc), room)) return;
   const StrandLayout shape = *layout;
   std::memset(static_cast<void*>(arc), 0, sizeof *arc);

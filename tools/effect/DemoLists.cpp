@@ -951,9 +951,10 @@ std::vector<u8> chainSeedList() {
   // The arc: its fields, then the strand descriptor at 496.
   const u32 arc = b.addBlock(AF::kStrand + SDF::kSize);
   b.putF32(arc + kSize, 1.0f);
+  b.putPath(arc + LF::kPartAnim, kDemoCellAnim);
   b.putU32(arc + AF::kAxisCode, 2);
-  b.data()[arc + AF::kAnchorNum] = 3;
-  b.data()[arc + AF::kPointNum] = 4;
+  b.data()[arc + AF::kAnchorNum] = 4;
+  b.data()[arc + AF::kPointNum] = 3;
   b.data()[arc + AF::kPhaseFlags] = 0x3;
   b.data()[arc + AF::kPhaseDivisions] = 1;
   b.putF32(arc + AF::kAnchorBase, 0.1f);
@@ -977,6 +978,7 @@ std::vector<u8> chainSeedList() {
   // segment record at 432.
   const u32 rope = b.addBlock(kChainParams + BendF::kSize);
   b.putF32(rope + kSize, 1.0f);
+  b.putPath(rope + LF::kPartAnim, kDemoCellAnim);
   b.data()[rope + kChainWord + CF::kPointNum] = 5;
   b.data()[rope + kChainWord + CF::kVariant] = 0;
   b.data()[rope + kChainWord + CF::kArgument] = 0x5;
@@ -999,6 +1001,7 @@ std::vector<u8> chainSeedList() {
   // byte 120 is the chain's point count and whose 128 its descriptor.
   const u32 dot = b.addBlock(372);
   b.putF32(dot + kSize, 1.0f);
+  b.putPath(dot + LF::kPartAnim, kDemoCellAnim);
   const u32 path = b.addBlock(uEffectVFR::kGroupStrandDescriptor + SDF::kSize);
   b.data()[path + uEffectVFR::kGroupStrandCount] = 4;
   const u32 chain = path + uEffectVFR::kGroupStrandDescriptor;

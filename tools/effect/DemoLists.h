@@ -186,8 +186,8 @@ constexpr f32 kRicochetSpeed = 4.0f, kRicochetGravity = 0.15f;
 BurstList ricochetTrail();
 std::vector<u8> ricochetList();
 
-// A seed for the list fuzzer (no demo list uses these): an arc of 3
-// strands of 4 points (particle type 17, both phase sequences), a rope
+// A seed for the list fuzzer (no demo list uses these): an arc of 4
+// strands of 3 points (particle type 17, both phase sequences), a rope
 // between the particle and a tail point (type 12, chain shape 5 kind 0,
 // released after a countdown and spanning the tail) and billboards riding
 // move type 4's group chain of 4 points.
