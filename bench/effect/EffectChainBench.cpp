@@ -3,17 +3,27 @@
 //   relative to the particle) beside a plain loop over the same arrays;
 // - ropes of 16 points (the chain solver's anchor pull and relaxation) on
 //   2,000 chains beside a plain hand loop of the same relaxation;
-// points compared first, heap allocations counted. The decal projection
-// of the third case is not measured here (its step is not built).
+// points compared first, heap allocations counted;
+// - one decal particle projected again onto a floor of 20 triangles, one
+//   decal a triangle (its time printed; no allocation once its pools have
+//   grown at the first projection).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "core/unit/sUnit.h"
 #include "effect/particle/uEffectVFR.h"
+#include "effect/system/sEffectVFR.h"
+#include "geometry/collision/rCollision.h"
+#include "geometry/collision/sCollision.h"
+#include "render/decal/uSynchroAdhesion.h"
+#include "tools/collision/SbcBuilder.h"
 
 namespace {
 
@@ -203,6 +213,80 @@ BENCHMARK(BM_Ropes)->Unit(benchmark::kMicrosecond);
 void BM_RopesPlainLoop(benchmark::State& state) { runScene<PlainRopes>(state, kRopes); }
 BENCHMARK(BM_RopesPlainLoop)->Unit(benchmark::kMicrosecond);
 
+// A type-18 particle 100 above a floor of 5 x 2 quads (20 units a side),
+// its projector straight down (axis code 2 turned to -Y by the
+// projection), one decal a triangle, over a box that holds the whole floor.
+struct DecalScene {
+  static constexpr u32 kRecord = 512;
+  sUnit units;
+  sEffectVFR effects;
+  sCollision collision;
+  rCollision floor;
+  uEffectVFR unit;
+  Group group;
+  std::vector<u8> block = std::vector<u8>(1024, 0);
+  alignas(16) u8 pool[kRecord] = {};
+  uEffectVFR::DecalParticle* particle = nullptr;
+  uSynchroAdhesion* decal = nullptr;
+  DecalScene() {
+    SbcBuilder::Mesh mesh;
+    mesh.mParts.emplace_back();
+    for (u32 qx = 0; qx < 5; ++qx)
+      for (u32 qz = 0; qz < 2; ++qz) {
+        const f32 x = -50.0f + 20.0f * f32(qx), z = -20.0f + 20.0f * f32(qz);
+        mesh.mParts[0].addQuad(ZeVector3(x, 0, z), ZeVector3(x, 0, z + 20), ZeVector3(x + 20, 0, z + 20),
+                               ZeVector3(x + 20, 0, z), 0x100);
+      }
+    if (!SbcBuilder::buildInto(mesh, floor)) return;
+    collision.registerSbc(&floor, 1, true, 0);
+    uEffectVFR::initGroup(group, pool, kRecord, 1);
+    group.mParticleType = 18;
+    group.mpParticleBlock = block.data();
+    group.mParticleRoom = u32(block.size());
+    unit.mpDrawCounter = &group.mRandomCounter;
+    const auto put = [&](u32 at, auto v) { std::memcpy(block.data() + at, &v, sizeof v); };
+    put(32, 1.0f);                  // size
+    put(416, u32(2u | (6u << 8)));  // projector axis +Y, no aim
+    block[480] = 1;                 // one decal a triangle
+    put(488, 0.0f);                 // near
+    put(492, 200.0f);               // depth
+    auto* h = uEffectVFR::takeParticle(group);
+    unit.initMoveDecal(group, reinterpret_cast<u8*>(h), 1.0f, ZeVector3(0, -1, 0), 0x80);
+    particle = static_cast<uEffectVFR::DecalParticle*>(static_cast<Record*>(h));
+    decal = particle->mDecal.get() ? particle->mDecal.get()->castTo<uSynchroAdhesion>() : nullptr;
+    for (u32 k = 0; k < 2; ++k) {
+      particle->mPos[k] = ZeVector3(0, 100, 0);
+      particle->mKey[k].mWidth = particle->mKey[k].mHeight = 100.0f;
+      for (f32& a : particle->mAngles[k]) a = 0.0f;
+    }
+  }
+  void frame() {
+    unit.projectParticleDecal(group, *particle, *decal, uEffectVFR::DecalLook{}, uEffectVFR::DecalTextures{}, 2u | (6u << 8));
+  }
+};
+
+void BM_DecalProjection(benchmark::State& state) {
+  DecalScene scene;
+  if (!scene.decal) {
+    state.SkipWithError("no decal");
+    return;
+  }
+  scene.frame();  // the pools grow here
+  if (scene.decal->getLiveNum() != 20) {
+    state.SkipWithError("the floor's 20 triangles are not all projected");
+    return;
+  }
+  u64 allocs = 0;
+  for (auto _ : state) {
+    const u64 before = benchHeapAllocations();
+    scene.frame();
+    allocs += benchHeapAllocations() - before;
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs"] = double(allocs);
+}
+BENCHMARK(BM_DecalProjection)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,5 +295,7 @@ int main(int argc, char** argv) {
   return runBenchmarksWithRatios(
       {{"BM_Trails", "BM_TrailsPlainLoop", 0.8, "trails of 16 points on 10,000 particles vs a plain loop"},
        {"BM_Ropes", "BM_RopesPlainLoop", 0.8, "ropes of 16 points on 2,000 chains vs a hand loop"}},
-      {{"BM_Trails", "allocs", 0, "trails allocate nothing"}, {"BM_Ropes", "allocs", 0, "ropes allocate nothing"}});
+      {{"BM_Trails", "allocs", 0, "trails allocate nothing"},
+       {"BM_Ropes", "allocs", 0, "ropes allocate nothing"},
+       {"BM_DecalProjection", "allocs", 0, "a decal projected again allocates nothing"}});
 }

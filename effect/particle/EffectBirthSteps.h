@@ -50,4 +50,12 @@ void initRecordDirection(uEffectVFR::Group& group, u8* record);
 void drawVector(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::ParticleRecord& particle, const u8* record,
                 u32 values, u32 speeds, s32 curveRef, u32 curveBit, f32 out[2][3], f32 speedOut[3]);
 
+// The group flag that adds the aim angles to the drawn ones.
+constexpr u32 kGroupAims = 0x200000;
+// Under group flag 0x200000, the angles that aim the particle (`order` its
+// rotation order, `aim` its aim axis code) along the spawn direction, added
+// to both keys' angles.
+void addAimAngles(uEffectVFR& unit, uEffectVFR::Group& group, const ZeVector3& direction, u32 flags, u32 order,
+                  u32 aim, f32 angles[2][3]);
+
 }  // namespace effectbirth

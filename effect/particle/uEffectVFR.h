@@ -938,7 +938,10 @@ public:
   u32 calcCurvePathPos(Group& group, u8* block, ZeVector3* out, const ZeVector3* shape = nullptr);
   u32 calcAxisPathPos(Group& group, u8* block, ZeVector3* out, u32 key);
   // Move-type births (types 0 and 8 here, 16 by the unit's slot 49).
-  void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags);
+  // `positionBlock` is the emission's 32-byte position block (shape 2 of the
+  // chain types keeps a copy), null where there is none.
+  void initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags,
+                    const StripState* positionBlock = nullptr);
   void initMoveBillboard(Group& group, u8* record, f32 start);
   void initMoveBillboardPlain(Group& group, u8* record, f32 start);
   // Types 2 and 17 (particle/uEffectVFRBirthOriented.cpp): F carries
@@ -1024,8 +1027,14 @@ public:
   // Builds the strand of `state` (its kind, N and curve flags set) from the
   // descriptor into the velocities and positions; `flags` is the birth's
   // flags word (0x80 a spawn direction, 0x100 it is in world space).
+  // An arc (kind 2) builds all of its strands: the rest shape into each,
+  // then per iteration the phases advanced and every strand relaxed; its
+  // strands' arrays come from `arc`, and `velocities` and `positions` are
+  // not read.
+  struct StrandChain;
   void buildStrand(Group& group, StrandState& state, const u8* descriptor, const ZeVector3& anchor,
-                   const ZeVector3& direction, u32 flags, ZeVector4* velocities, ZeVector4* positions);
+                   const ZeVector3& direction, u32 flags, ZeVector4* velocities, ZeVector4* positions,
+                   StrandChain* arc = nullptr);
   // One relaxation pass over points 1 to N - 1 (point 0 stays): the
   // state's total length becomes the sum of the segments. `force` is the
   // weighted start direction (plain), `drift` the drift vector, `end` the
@@ -1042,6 +1051,66 @@ public:
   // at the particle's position; both arrays take its positions.
   void initChainStrand(ParticleRecord& particle, u32 flags, Group& group, u32 n, const u8* descriptor,
                        const ZeVector3& direction);
+  // The group's strand: kind 1, N and the descriptor from the motion record
+  // (bytes 120 and 128; its curves the record's, sampled at the group's
+  // inputs), hanging from the emitter's origin along +Z. N velocities and
+  // two position arrays (the current one by bit 0x1000 of the group's
+  // flags) follow the state; `room` is what the state and they may take.
+  // False (nothing built) when the record or the room is too short.
+  static constexpr u32 kGroupStrandCount = 120, kGroupStrandDescriptor = 128;
+  bool initStrandForGroup(StrandState& state, Group& group, size_t room);
+  // The arc variants of the relaxation: strand j of an arc, each point also
+  // moved by the offset its strand's and its own phases give.
+  static void relaxArcStrand(ZeVector4* velocities, ZeVector4* positions, StrandState& state, const ZeVector3& force,
+                             f32 x, StrandChain& arc, u32 strand);
+  static void relaxArcStrandDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                  ZeVector4* positions, const ZeVector3& force, f32 x, StrandChain& arc, u32 strand);
+  static void relaxArcStrandShaped(StrandState& state, ZeVector4* velocities, ZeVector4* positions,
+                                   const ZeVector3& start, const ZeVector3& end, f32 x, StrandChain& arc,
+                                   u32 strand);
+  static void relaxArcStrandShapedDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                        ZeVector4* positions, const ZeVector3& start, const ZeVector3& end, f32 x,
+                                        StrandChain& arc, u32 strand);
+  // The offset point i of strand j takes from the phases: the chain's point
+  // offset (the point channel's wave along the chain direction) with, when
+  // the anchors' channel runs, the strand's sin(2 pi h) x its amplitude as
+  // base factor; zero with neither channel.
+  static ZeVector3 getStrandPhaseOffset(const ChainPhases& phases, f32 strandAmplitude, u32 strand, u32 point);
+  // Move type 17's arc: its record fields.
+  struct ArcRecordField {
+    static constexpr u32 kAxisCode = 416, kAnchorNum = 418, kPointNum = 419, kDriftFactor = 420, kPhaseFlags = 424,
+                         kPhaseDivisions = 425, kAnchorPhase = 432, kAnchorBase = 440, kAnchorAmplitude = 444,
+                         kPointPhase = 448, kPointBase = 456, kPointAmplitude = 460, kHeight = 464, kStrand = 496;
+  };
+  // What follows an arc's mode-2 chain record: the phase channels (flags:
+  // the low byte the anchor count S, 0x100 the anchors' channel, 0x200 the
+  // points'; the histories' offsets from the record, S and N entries), the
+  // strand stride, the phase offsets' spacing, amplitude and wave, the
+  // chain direction and the arc's height and half width.
+  struct StrandPhases {
+    u32 mFlags;
+    u32 mStride;
+    u32 mHistoryOffset[2];
+    f32 mSpacing, mAmplitude, mWaveAmplitude;
+    f32 mBase[2], mScale[2], mState[2], mMultiplier[2];
+    f32 mDirection[3];
+    f32 mHeight, mHalfWidth;
+  };
+  // The arc's strands: the arc's part of the point block after the 2 x S x
+  // N points of the keys. The strands follow this header (per strand N
+  // velocities, N positions and its stored base; mStride bytes), then the
+  // two phase histories.
+  // The arc of a type-17 particle, or null when its record or point block
+  // cannot hold S strands of N points.
+  static StrandChain* getStrandChain(const Group& group, ParticleRecord& particle);
+  // Lays the arc out at birth: the anchors on the bulged arc turned by the
+  // particle's matrix, a strand built on each, and the strands' points
+  // copied into both keys; then the chain record the per-step solve runs.
+  void initArcPoints(Group& group, ParticleRecord& particle, const ZeMatrix& matrix, const ZeVector3& direction,
+                     u32 flags);
+  // One advance of the arc's phase sequences (the logistic map x = r x
+  // (1 - x)), each shifting its history and adding to its first entry.
+  static void advanceStrandPhases(StrandChain& arc);
   // The anchors of an arc of S anchors: from the first end to the second,
   // each lifted by the bulge x |sin(j x phase step)| (the engine's sine
   // table). One anchor lies at the first end.
@@ -1086,6 +1155,30 @@ public:
     }
   };
   static_assert(sizeof(ChainRecord) == 128);
+  // An arc's (or any mode-2) chain: the record, then its phase channels;
+  // the strands begin kStrandHeaderSize bytes after its start. In mode 2
+  // the record's last three floats are the strand spacing q (the fraction
+  // of the arc between two strands), the strands' wind amplitude and the
+  // bulge's phase step.
+  struct StrandChain {
+    ChainRecord mChain;
+    StrandPhases mPhases;
+    u8 mSpare[224 - sizeof(ChainRecord) - sizeof(StrandPhases)];
+    u32 strandNum() const { return mPhases.mFlags & 0xFF; }
+    f32 strandSpacing() const { return mChain.mPrevAnchor[0]; }
+    f32 strandWind() const { return mChain.mPrevAnchor[1]; }
+    f32 bulgeStep() const { return mChain.mPrevAnchor[2]; }
+    // Strand j's velocities; its positions follow them, then its base.
+    ZeVector4* strand(u32 j) {
+      return reinterpret_cast<ZeVector4*>(reinterpret_cast<u8*>(this) + 224 + size_t(j) * mPhases.mStride);
+    }
+    f32* history(u32 channel) {
+      return reinterpret_cast<f32*>(reinterpret_cast<u8*>(this) + mPhases.mHistoryOffset[channel]);
+    }
+    // The view the phase routines read (pointers into the particle).
+    ChainPhases phases();
+  };
+  static_assert(sizeof(StrandChain) == 224);
   // The point-chain parameters the solver reads.
   struct ChainParamField {
     static constexpr u32 kFlags = 0, kCodes = 4, kLengthMax = 120, kAnchorSpeed = 124, kLengthCurve = 128,
@@ -1108,10 +1201,33 @@ public:
                                   const ZeVector3& b, const ZeVector3& wind, f32 x);
   // The chain's points collapsed onto its anchor, at rest.
   void resetChain(Group& group, ChainRecord& chain, const ZeVector3& anchor);
-  // One solve of a chain record of mode 0 or 1 (mode 2's strands are not
-  // solved here); the points end relative to the anchor.
+  // One solve of a chain record; the points end relative to the anchor
+  // (mode 2: each strand's relative to its point 0). A mode-2 record is the
+  // head of a StrandChain. Mode 1's curves are the motion record's.
   void stepChain(Group& group, ChainRecord& chain, const u8* params, const ZeVector3& anchor,
                  const ZeVector3& direction, u32 stepBits);
+  // The strand variants of the relaxation: strand j of a mode-2 chain, each
+  // point also moved by its phase offset.
+  static void relaxStrand(StrandChain& chain, u32 strand, const ZeVector3& a, f32 x);
+  static void relaxStrandWind(StrandChain& chain, u32 strand, const ZeVector3& a, const ZeVector3& wind, f32 x);
+  static void relaxStrandBlend(StrandChain& chain, u32 strand, const ZeVector3& a, const ZeVector3& b, f32 x);
+  static void relaxStrandBlendWind(StrandChain& chain, u32 strand, const ZeVector3& a, const ZeVector3& b,
+                                   const ZeVector3& wind, f32 x);
+  // Type 17's strands each step: their bases on the arc of the particle's
+  // matrix (edges of its width, bulged by the arc's height), each strand's
+  // point 0 moved by its base's move, the solve, and the strands' points
+  // into the current key.
+  void updateStrandChains(Group& group, ParticleRecord& particle, const ZeMatrix& matrix, const ZeVector3& direction,
+                          u32 stepBits);
+  // Move type 4's group chain, in the group's move-type data: its record
+  // (mode 1) and points, null when the data cannot hold them.
+  static ChainRecord* getGroupChain(const Group& group);
+  // Its size for m points.
+  static size_t getGroupChainSize(u32 m) { return sizeof(ChainRecord) + size_t(m) * 48; }
+  // The group chain's step: the motion record's curves at the group's
+  // inputs, the chain parameters at its byte 128, the emitter's place as
+  // anchor, no move direction.
+  void updateGroupChain(Group& group, ChainRecord& chain);
   // The operation of point-chain kind `kind` on the particle's current key
   // (kinds above 6: slot 38). False: the particle ends.
   bool updatePointChain(u32 kind, Group& group, ParticleRecord& particle, u32 n, const u8* params,
@@ -1224,6 +1340,8 @@ public:
   // A curve a move-type record references (u16 or s32 offset from the
   // record's start), when its keys lie inside the record; else null.
   static const u8* getRecordCurve(const Group& group, s64 offset, u32 keySize);
+  // The same for a curve of the group's motion record.
+  static const u8* getMotionCurve(const Group& group, s64 offset, u32 keySize);
 
   // ---- Chain shapes (particle/uEffectVFRChainBirth.cpp): the N points of a
   // point-chain particle laid out at birth. The point block, at the group's
@@ -1287,6 +1405,17 @@ public:
   // Kind 6's own step after the parameters: the jitter scale's keys, and
   // the jitter picked anew each time its countdown runs out.
   void stepTimedJitter(Group& group, ParticleRecord& particle, u32 n, const u8* params, JaggedState& state);
+  // The bytes of a particle's point block: from the point offset to the
+  // next part of the record (or the record's end); 0 without one.
+  static u32 getPointBlockRoom(const Group& group) {
+    const u32 at = group.mBlockOffset[0];
+    if (!at || at >= group.mRecordSize) return 0;
+    u32 end = group.mRecordSize;
+    for (u32 k = 1; k < 4; ++k)
+      if (group.mBlockOffset[k] > at && group.mBlockOffset[k] < end) end = group.mBlockOffset[k];
+    if (group.mLayoutSize > at && group.mLayoutSize < end) end = group.mLayoutSize;
+    return end - at;
+  }
   // Array a (0, 1: the keys; 2: the third) of a particle's point block.
   static ZeVector4* getChainPoints(const Group& group, ParticleRecord& particle, u32 a, u32 n) {
     return reinterpret_cast<ZeVector4*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0]) + size_t(a) * n;
@@ -1306,7 +1435,10 @@ public:
   void initChainCollapsedRef(Group& group, ParticleRecord& particle, u32 n, f32* chainLength,
                              const u8* shapeRecord, const u8* positionBlock);
   // Rotation and chain length of shapes 4 and 6, both keys.
-  void initChainFrame(Group& group, ParticleRecord& particle, const u8* shapeRecord, ChainFrame* state);
+  // With group flag 0x200000 the aim angles toward the spawn direction are
+  // added to the rotation (so too for the template).
+  void initChainFrame(Group& group, ParticleRecord& particle, const u8* shapeRecord, ChainFrame* state,
+                      const ZeVector3& direction, u32 flags);
   void initChainLine(ParticleRecord& particle, Group& group, u32 n, const u8* shapeRecord,
                      const ZeVector3& direction, u32 flags);
   void initChainJagged(const u8* shapeRecord, Group& group, ParticleRecord& particle, u32 n,
@@ -1319,6 +1451,39 @@ public:
   void pickJitter(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord, const JaggedState& state);
   void placeJaggedPoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
                          const JaggedState& state, const ZeVector3& direction, u32 flags);
+  // Shape 5: the segment state the per-frame chain reads, at the start of
+  // the point block, by the chain word's kind byte: 0 the rope between the
+  // particle and a tail point (`parameter` the chain word's last byte), 1
+  // the curve aimed along the spawn direction, 2 that curve jittered. A
+  // record or a particle too short for the state leaves it as it was.
+  struct ChainBendField {
+    static constexpr u32 kFlags = 0, kCodes = 4, kWarmUp = 6, kLength = 8, kLengthSpeed = 16, kForceScale = 32,
+                         kDamping = 40, kStiffness = 48, kStartAngles = 56, kEndAngles = 80, kWindFactor = 104,
+                         kWindFalloff = 112, kLengthCurve = 128, kStartCurve = 132, kEndCurve = 136, kRelease = 144,
+                         kSegments = 148, kExtraLength = 152, kVolume = 160, kVolumeKind = 184, kSerialCount = 188,
+                         kSize = 192;
+    // The flags byte: the start (end) direction scaled per axis only, or
+    // the spawn direction; the wind.
+    static constexpr u32 kStartScaled = 0x1, kEndScaled = 0x2, kStartSpawn = 0x4, kEndSpawn = 0x8, kWind = 0x10;
+  };
+  struct ChainAimField {
+    static constexpr u32 kAngles = 0, kAngularSpeeds = 24, kWord = 48, kAngleCurve = 52, kAmplitude = 56,
+                         kVolume = 64, kVolumeKind = 88, kSerialCount = 92, kFactors = 96, kRegenerate = 120,
+                         kAmplitudeCurve = 124, kAmplitudeRange = 144, kAmplitudeSpeeds = 168, kAimedSize = 96,
+                         kSpinSize = 192;
+  };
+  void initChainSegment(Group& group, ParticleRecord& particle, u32 kind, u32 parameter, u32 n,
+                        const u8* shapeRecord, u32 shapeRoom, const ZeVector3& direction, u32 flags);
+  void initChainBend(Group& group, ParticleRecord& particle, const u8* shapeRecord, u32 n, u32 parameter,
+                     const ZeVector3& direction, u32 flags);
+  void initChainAimed(Group& group, ParticleRecord& particle, const u8* shapeRecord, const ZeVector3& direction,
+                      u32 flags);
+  void initChainAimedEx(Group& group, ParticleRecord& particle, const u8* shapeRecord, const ZeVector3& direction,
+                        u32 flags);
+  // A point of a spawn volume (six floats: base and range of three sizes;
+  // `kind` a spawn shape type) at serial's place of `count` (drawn when the
+  // count is 0), plus `offset`.
+  ZeVector3 pickPointInVolume(u32 serial, const u8* volume, u32 kind, u32 count, const ZeVector3& offset);
 
 
   // ---- Particle set-up helpers (particle/uEffectVFRSetup.cpp).
@@ -1575,14 +1740,15 @@ public:
   // Whether move type 3's path follows the parent model: a parent that is a
   // model, the path word's bit 0x4000, and point room behind the table.
   bool isPathPosed(const Group& group) const;
-  // The group chain's reset of move type 4; the chain solver fills it
-  // (nothing here yet).
-  void resetGroupChain(Group& group) {}
+  // The group chain's set-up of move type 4: the group's strand built into
+  // it (mode 1, the motion record's point count and curves), anchored at
+  // the emitter.
+  void resetGroupChain(Group& group);
   // The upkeep of a group's move-type data, once a generator step and in
   // the follow pass: the path table of move type 3 (whole on the first call),
-  // the group chain's set-up of move type 4; then the data counts as
-  // prepared (kPathPrepared).
-  void stepMoveTypeData(Group& group);
+  // the group chain's set-up of move type 4 and, on later generator steps
+  // (`step`), its solve; then the data counts as prepared (kPathPrepared).
+  void stepMoveTypeData(Group& group, bool step = true);
   // The chain points of point-chain kinds 1, 4 and 6 in follow mode: placed
   // again from their state on the particle's current matrix.
   void followChainPoints(u32 chainKind, Group& group, ParticleRecord& particle, u32 pointNum,

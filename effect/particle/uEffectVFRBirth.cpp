@@ -210,15 +210,31 @@ void drawVector(uEffectVFR& unit, uEffectVFR::Group& group, uEffectVFR::Particle
   }
 }
 
+void addAimAngles(uEffectVFR& unit, uEffectVFR::Group& group, const ZeVector3& direction, u32 flags, u32 order,
+                  u32 aim, f32 angles[2][3]) {
+  if (!(group.mFlags & kGroupAims)) return;
+  ZeVector3 add;
+  unit.calcFacingAngles(direction, flags, &add, group, order, aim);
+  for (u32 k = 0; k < 2; ++k) angles[k][0] += add.x, angles[k][1] += add.y, angles[k][2] += add.z;
+}
+
 }  // namespace effectbirth
 
 using namespace effectbirth;
 
+// The curve at `offset` of a record of `room` bytes, when its keys lie
+// inside.
+static const u8* curveInside(const u8* r, u32 room, s64 offset, u32 keySize) {
+  if (!r || offset <= 0 || u64(offset) + 4 > room) return nullptr;
+  return u64(offset) + EffectCurve::blockSize(at<u32>(r, u32(offset)), keySize) <= room ? r + offset : nullptr;
+}
+
 const u8* uEffectVFR::getRecordCurve(const Group& group, s64 offset, u32 keySize) {
-  const u8* r = group.mpParticleBlock;
-  if (!r || offset <= 0 || u64(offset) + 4 > group.mParticleRoom) return nullptr;
-  return u64(offset) + EffectCurve::blockSize(at<u32>(r, u32(offset)), keySize) <= group.mParticleRoom ? r + offset
-                                                                                                      : nullptr;
+  return curveInside(group.mpParticleBlock, group.mParticleRoom, offset, keySize);
+}
+
+const u8* uEffectVFR::getMotionCurve(const Group& group, s64 offset, u32 keySize) {
+  return curveInside(group.mpMotionBlock, group.mMotionRoom, offset, keySize);
 }
 
 u32 uEffectVFR::pickFlipFlags(const u8* moveRecord) {
@@ -262,8 +278,10 @@ u32 uEffectVFR::applyBirthIntensity(u32 colour, const Group& group, f32 start) {
   }
 }
 
-void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags) {
+void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVector3& direction, u32 flags,
+                              const StripState* positionBlock) {
   if (!group.mpParticleBlock) return;
+  const u8* block = reinterpret_cast<const u8*>(positionBlock);
   // The other types' births come with their particles; until then those
   // groups emit the common steps only.
   if (group.mParticleType == 0)
@@ -291,11 +309,11 @@ void uEffectVFR::initMoveType(Group& group, u8* record, f32 start, const ZeVecto
   else if (group.mParticleType == 16)
     initCustomParticle(group, record, start);
   else if (group.mParticleType == 1 || group.mParticleType == 12)
-    initMoveChainWidth(group, record, start, direction, flags, nullptr);
+    initMoveChainWidth(group, record, start, direction, flags, block);
   else if (group.mParticleType == 3 || group.mParticleType == 13)
-    initMoveChain(group, record, start, direction, flags, nullptr);
+    initMoveChain(group, record, start, direction, flags, block);
   else if (group.mParticleType == 4 || group.mParticleType == 14)
-    initMoveChainPlain(group, record, start, direction, flags, nullptr);
+    initMoveChainPlain(group, record, start, direction, flags, block);
 }
 
 void uEffectVFR::initMoveBillboard(Group& group, u8* record, f32 start) {

@@ -84,19 +84,6 @@ struct SegmentField {
   static constexpr u32 kSecondColourRange = 384, kAngles = 400, kAngularSpeeds = 424, kLength = 448,
                        kLengthSpeed = 456, kEnd = 464;
 };
-// The group flag that adds the aim angles to the drawn ones.
-constexpr u32 kGroupAims = 0x200000;
-
-// Under group flag 0x200000, the aim angles toward the spawn direction
-// added to both keys' angles.
-void addAimAngles(uEffectVFR& unit, uEffectVFR::Group& group, const ZeVector3& direction, u32 flags, u32 order,
-                  u32 aim, f32 angles[2][3]) {
-  if (!(group.mFlags & kGroupAims)) return;
-  ZeVector3 add;
-  unit.calcFacingAngles(direction, flags, &add, group, order, aim);
-  for (u32 k = 0; k < 2; ++k) angles[k][0] += add.x, angles[k][1] += add.y, angles[k][2] += add.z;
-}
-
 // A dimension: its curve (flag `curveBit` unless birth-only, the key kept
 // in the velocity's place; negative becomes 0 unless `signedCurve`), or its
 // range with a speed (flag `speedBit` when the speed is not 0).
@@ -195,7 +182,7 @@ void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeV
                           p.mAngularVelocity);
   const u32 codes = at<u32>(r, OrientedField::kCodes);
   const u32 order = (codes >> 4) & 0xF, aim = (codes >> 8) & 0xF;
-  effectoriented::addAimAngles(*this, group, direction, flags, order, aim, p.mAngles);
+  effectbirth::addAimAngles(*this, group, direction, flags, order, aim, p.mAngles);
   f32 velocity = 0.0f;
   p.mKey[0].mWidth = p.mKey[1].mWidth = effectoriented::drawDimension(
       *this, group, p, at<s32>(r, arc ? ArcField::kWidthCurve : OrientedField::kWidthCurve),
@@ -210,10 +197,16 @@ void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeV
   }
   for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
   p.mStepBits = u16(flags);
-  effectoriented::writeTurnedDirection(group, record, [&](ZeMatrix* m) {
+  const auto matrix = [&](ZeMatrix* m) {
     calcParticleMatrixRef(m, group, p.mSize[0], order, ZeVector3(p.mAngles[0][0], p.mAngles[0][1], p.mAngles[0][2]),
                           aim, direction, flags);
-  });
+  };
+  effectoriented::writeTurnedDirection(group, record, matrix);
+  if (arc) {
+    ZeMatrix m;
+    matrix(&m);
+    initArcPoints(group, p, m, direction, flags);
+  }
   if (group.mFlags & Group::kChannelMask) {
     onParticleUpdated(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);  // slot 47
     p.mColour[1] = p.mColour[0];
@@ -270,7 +263,7 @@ void uEffectVFR::initMoveMeshFrame(Group& group, u8* record, f32 start, const Ze
   effectbirth::drawVector(*this, group, p, r, ModelField::kAngles, ModelField::kAngularSpeeds,
                           at<s32>(r, ModelField::kAngleCurve), 0x80, p.mAngles, p.mAngularVelocity);
   const u32 order = packed & 0xF, aim = (packed >> 4) & 0xF;
-  effectoriented::addAimAngles(*this, group, direction, flags, order, aim, p.mAngles);
+  effectbirth::addAimAngles(*this, group, direction, flags, order, aim, p.mAngles);
   for (auto& d : p.mDirection) d[0] = direction.x, d[1] = direction.y, d[2] = direction.z;
   p.mStepBits = flags;
   for (auto& s : p.mScroll) s[0] = s[1] = 0.0f;
@@ -319,7 +312,7 @@ void uEffectVFR::initMoveTransform(Group& group, u8* record, f32 start, const Ze
                           at<s32>(r, ShapeField::kAngleCurve), 0x80, p.mAngles, p.mAngularVelocity);
   const u32 codes = at<u32>(r, ShapeField::kCodes);
   const u32 order = (codes >> 8) & 0xF, aim = (codes >> 12) & 0xF;
-  effectoriented::addAimAngles(*this, group, direction, flags, order, aim, p.mAngles);
+  effectbirth::addAimAngles(*this, group, direction, flags, order, aim, p.mAngles);
   for (u32 i = 0; i < 4; ++i) {
     // No speed flag: the update adds the speed whatever it is.
     p.mShapeKey[0][i] = p.mShapeKey[1][i] = effectoriented::drawDimension(
@@ -482,7 +475,7 @@ void uEffectVFR::initMoveSegment(Group& group, u8* record, f32 start, const ZeVe
   effectbirth::drawVector(*this, group, p, r, SegmentField::kAngles, SegmentField::kAngularSpeeds,
                           at<u16>(r, RF::kAngleCurve), 0x80, p.mAngle, p.mAngularVelocity);
   const u32 codes = at<u32>(r, RF::kCodes);
-  effectoriented::addAimAngles(*this, group, direction, flags, (codes >> 4) & 0xF, (codes >> 8) & 0xF, p.mAngle);
+  effectbirth::addAimAngles(*this, group, direction, flags, (codes >> 4) & 0xF, (codes >> 8) & 0xF, p.mAngle);
   const f32 length = effectoriented::drawDimension(*this, group, p, at<u16>(r, RF::kWidthCurve), SegmentField::kLength,
                                                    SegmentField::kLengthSpeed, 0x4000, 0x1000, &p.mWidthVelocity);
   for (u32 k = 0; k < 2; ++k) p.mKeyRecord[k][0] = p.mValue, p.mKeyRecord[k][1] = length;

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/math/ZeRandom.h"
+#include "effect/particle/EffectChain.h"
 #include "effect/particle/EffectRandTable.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/particle/uEffectVFR.h"
@@ -402,7 +403,10 @@ bool uEffectVFR::bindGroupMemory(Group& group) {
         break;
       }
       case 4:
-        extra = 16 + size_t(m[MotionField::kJointCount]) * 64;
+        // The group chain: its record, the velocities and two position
+        // buffers (16 + 64 a point alone is too short for fewer than 7).
+        extra = std::max(16 + size_t(m[MotionField::kJointCount]) * 64,
+                         getGroupChainSize(m[MotionField::kJointCount]));
         break;
       case 5:
         if (buildField<u16>(m, MotionField::kSubBlock) == 0 ||

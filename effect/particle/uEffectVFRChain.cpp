@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/math/ZeMath.h"
 #include "effect/particle/EffectChain.h"
 #include "effect/particle/EffectFacing.h"
 #include "effect/particle/EffectRecordBytes.h"
@@ -49,8 +50,15 @@ ZeVector3 transform(const ZeMatrix& m, const ZeVector3& p) {
 
 // The pass every variant shares. `force(t)` is the force at fraction t of
 // the chain; a zero wind adds nothing.
-template <class Force>
-void relaxPass(Chain& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& wind, f32 x, Force force) {
+struct NoOffset {
+  ZeVector3 operator()(u32) const { return ZeVector3(0, 0, 0); }
+};
+
+// `offset(i)` moves point i besides its velocity and the wind (a strand's
+// phase offset).
+template <class Force, class Offset = NoOffset>
+void relaxPass(Chain& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& wind, f32 x, Force force,
+               Offset offset = {}) {
   const u32 m = chain.mPointNum;
   f32 total = 0.0f;
   for (u32 i = 1; i < m; ++i) {
@@ -59,7 +67,8 @@ void relaxPass(Chain& chain, ZeVector4* v, ZeVector4* p, const ZeVector3& wind, 
     ZeVector3 d = xyz(p[i - 1]) - xyz(p[i]);
     f32 len = length(d);
     if (len > x) vi += d * ((len - x) / len * chain.mStiffness);
-    ZeVector3 pi = xyz(p[i]) + vi + wind * (chain.mWindFactor * (1.0f - chain.mWindFalloff * f32(m - 1 - i)));
+    ZeVector3 pi = xyz(p[i]) + vi + wind * (chain.mWindFactor * (1.0f - chain.mWindFalloff * f32(m - 1 - i))) +
+                   offset(i);
     d = xyz(p[i - 1]) - pi;
     len = length(d);
     if (len > 1e-8f) {
@@ -125,7 +134,57 @@ void uEffectVFR::relaxChainBlendWind(ChainRecord& chain, ZeVector4* v, ZeVector4
   relaxPass(chain, v, p, wind, x, blended(a, b, chain.mBlend));
 }
 
+namespace {
+
+// Strand j of a mode-2 chain: its velocities, its positions and the phase
+// offset of its points.
+struct StrandPass {
+  ZeVector4* mpV;
+  ZeVector4* mpP;
+  uEffectVFR::ChainPhases mPhases;
+  f32 mAmplitude;
+  u32 mStrand;
+  StrandPass(uEffectVFR::StrandChain& chain, u32 strand)
+      : mpV(chain.strand(strand)), mpP(chain.strand(strand) + chain.mChain.mPointNum), mPhases(chain.phases()),
+        mAmplitude(chain.mPhases.mAmplitude), mStrand(strand) {}
+  auto offset() const {
+    return [this](u32 i) { return uEffectVFR::getStrandPhaseOffset(mPhases, mAmplitude, mStrand, i); };
+  }
+};
+
+}  // namespace
+
+void uEffectVFR::relaxStrand(StrandChain& chain, u32 strand, const ZeVector3& a, f32 x) {
+  const StrandPass s(chain, strand);
+  relaxPass(chain.mChain, s.mpV, s.mpP, ZeVector3(0, 0, 0), x, [&a](f32) { return a; }, s.offset());
+}
+
+void uEffectVFR::relaxStrandWind(StrandChain& chain, u32 strand, const ZeVector3& a, const ZeVector3& wind, f32 x) {
+  const StrandPass s(chain, strand);
+  relaxPass(chain.mChain, s.mpV, s.mpP, wind, x, [&a](f32) { return a; }, s.offset());
+}
+
+void uEffectVFR::relaxStrandBlend(StrandChain& chain, u32 strand, const ZeVector3& a, const ZeVector3& b, f32 x) {
+  const StrandPass s(chain, strand);
+  relaxPass(chain.mChain, s.mpV, s.mpP, ZeVector3(0, 0, 0), x, blended(a, b, chain.mChain.mBlend), s.offset());
+}
+
+void uEffectVFR::relaxStrandBlendWind(StrandChain& chain, u32 strand, const ZeVector3& a, const ZeVector3& b,
+                                      const ZeVector3& wind, f32 x) {
+  const StrandPass s(chain, strand);
+  relaxPass(chain.mChain, s.mpV, s.mpP, wind, x, blended(a, b, chain.mChain.mBlend), s.offset());
+}
+
 void uEffectVFR::resetChain(Group& group, ChainRecord& chain, const ZeVector3& anchor) {
+  if (chain.mMode == 2) {
+    // Every strand collapsed onto its base (which the strands' update
+    // keeps); the record's last floats are the strands' own.
+    auto& strands = reinterpret_cast<StrandChain&>(chain);
+    for (u32 j = 0; j < strands.strandNum(); ++j)
+      std::fill(strands.strand(j), strands.strand(j) + 2 * chain.mPointNum, ZeVector4(0, 0, 0, 0));
+    chain.mSolvedLength = 0.0f;
+    return;
+  }
   ZeVector4* v = chain.velocities();
   const u32 buffers = chain.mMode == 1 ? 3 : 2;
   for (u32 i = 0; i < chain.mPointNum * buffers; ++i) v[i] = ZeVector4(0, 0, 0, 0);
@@ -135,8 +194,9 @@ void uEffectVFR::resetChain(Group& group, ChainRecord& chain, const ZeVector3& a
 
 void uEffectVFR::stepChain(Group& group, ChainRecord& chain, const u8* params, const ZeVector3& anchor,
                            const ZeVector3& direction, u32 stepBits) {
-  if (chain.mMode > 1) return;
+  if (chain.mMode > 2) return;
   if (mMode & kChainResetFlag) resetChain(group, chain, anchor);
+  const bool strands = chain.mMode == 2;
   const u32 m = chain.mPointNum;
   ZeMatrix frame = group.mParticleMatrix;
   f32 base = group.mParticleScale;
@@ -147,13 +207,20 @@ void uEffectVFR::stepChain(Group& group, ChainRecord& chain, const u8* params, c
     base = length(group.mScale) * group.mPathLength;
     std::copy(chain.otherPositions(group), chain.otherPositions(group) + m, p);
   }
-  // The anchor's move is point 0's: the rest follows it by the relaxation.
-  const ZeVector3 move = anchor - vec(chain.mPrevAnchor);
-  if (m) p[0] = point(move);
-  const f32 speed = length(move);
-  store(chain.mPrevAnchor, anchor);
+  // The anchor's move is point 0's: the rest follows it by the relaxation
+  // (each strand's point 0 its base's move, set by the strands' update).
+  f32 speed = 0.0f;
+  if (!strands) {
+    const ZeVector3 move = anchor - vec(chain.mPrevAnchor);
+    if (m) p[0] = point(move);
+    speed = length(move);
+    store(chain.mPrevAnchor, anchor);
+  }
   const u32 flags = params[PF::kFlags], codes = at<u32>(params, PF::kCodes);
-  auto curveAt = [&](u32 field, u32 keySize) { return getRecordCurve(group, at<s32>(params, field), keySize); };
+  auto curveAt = [&](u32 field, u32 keySize) {
+    return chain.mMode == 1 ? getMotionCurve(group, at<s32>(params, field), keySize)
+                            : getRecordCurve(group, at<s32>(params, field), keySize);
+  };
   if (const u8* c = (chain.mFlags & ChainRecord::kLengthCurve) ? curveAt(PF::kLengthCurve, EffectCurve::kFloatKeySize)
                                                                : nullptr) {
     chain.mLength = std::max(evalCurveFloat(c, chain.mCurveInput[0], chain.mLengthVelocity), 0.0f);
@@ -187,7 +254,9 @@ void uEffectVFR::stepChain(Group& group, ChainRecord& chain, const u8* params, c
   store(chain.mForceA, a);
   const ZeVector3 scaledA = a * chain.mScale;
   const bool wind = flags & PF::kWind;
-  if (chain.mBlend != 0.0f || (chain.mFlags & ChainRecord::kBlendCurve)) {
+  const bool blends = chain.mBlend != 0.0f || (chain.mFlags & ChainRecord::kBlendCurve);
+  ZeVector3 scaledB(0, 0, 0);
+  if (blends) {
     ZeVector3 b = force(PF::kForceBMove, PF::kForceBScaled, ChainRecord::kForceBCurve, PF::kForceBCurve,
                         (codes >> 8) & 0xFF, chain.mLocalForceB, chain.mForceBRandom, chain.mCurveInput[2]);
     if (flags & PF::kForceBTurned) {
@@ -195,7 +264,33 @@ void uEffectVFR::stepChain(Group& group, ChainRecord& chain, const u8* params, c
       getAxisByCode(&axis, codes & 0xF);
       b = turnByShortestArc(axis, normalOrSelf(a), b);
     }
-    const ZeVector3 scaledB = b * chain.mScale;
+    scaledB = b * chain.mScale;
+  }
+  if (strands) {
+    // The phases first; then each strand, its wind the less the nearer the
+    // middle of the arc.
+    auto& arc = reinterpret_cast<StrandChain&>(chain);
+    advanceStrandPhases(arc);
+    const f32 q = arc.strandSpacing(), amplitude = arc.strandWind();
+    for (u32 j = 0; j < arc.strandNum(); ++j) {
+      const f32 sine = ZeMath::sinTable[u32(std::lround(q * f32(j) * 2048.0f)) & ZeMath::kSinTableMask];
+      const ZeVector3 w = group.mWind * (1.0f - sine * amplitude);
+      if (blends && wind)
+        relaxStrandBlendWind(arc, j, scaledA, scaledB, w, x);
+      else if (blends)
+        relaxStrandBlend(arc, j, scaledA, scaledB, x);
+      else if (wind)
+        relaxStrandWind(arc, j, scaledA, w, x);
+      else
+        relaxStrand(arc, j, scaledA, x);
+      if (m < 2) chain.mSolvedLength = 0.0f;
+      ZeVector4* sp = arc.strand(j) + m;
+      const ZeVector3 origin = m ? xyz(sp[0]) : ZeVector3(0, 0, 0);
+      for (u32 i = 0; i < m; ++i) sp[i] = point(xyz(sp[i]) - origin);
+    }
+    return;
+  }
+  if (blends) {
     if (wind)
       relaxChainBlendWind(chain, v, p, scaledA, scaledB, group.mWind, x);
     else
@@ -235,7 +330,7 @@ void uEffectVFR::updateChainKeys(Group& group, ParticleRecord& particle, u32 n, 
   const u32 offset = group.mBlockOffset[0];
   if (!block || !offset || group.mParticleRoom <= word + ChainField::kArgument) return;
   u8* part = reinterpret_cast<u8*>(&particle) + offset;
-  const auto fits = [&](size_t size) { return u64(offset) + size <= group.mRecordSize; };
+  const auto fits = [&](size_t size) { return size <= getPointBlockRoom(group); };
   switch (block[word + ChainField::kVariant]) {
     case EffectChain::Record::kRope:
       if (fits(sizeof(EffectChain::RopePart)))
@@ -243,7 +338,8 @@ void uEffectVFR::updateChainKeys(Group& group, ParticleRecord& particle, u32 n, 
                        block[word + ChainField::kArgument], direction, stepBits);
       break;
     case EffectChain::Record::kCurve:
-      if (fits(sizeof(EffectChain::CurvePart)))
+      // The curve's block ends before the jitter's amplitude keys.
+      if (fits(offsetof(EffectChain::CurvePart, mAmplitudeKey)))
         updateCurveKeys(group, particle, *reinterpret_cast<EffectChain::CurvePart*>(part), params, direction,
                         stepBits);
       break;
@@ -542,4 +638,59 @@ void uEffectVFR::followChainPoints(u32 chainKind, Group& group, ParticleRecord& 
     placeJaggedPoints(group, particle, pointNum, chainParameters,
                       *reinterpret_cast<JaggedState*>(getChainPoints(group, particle, 3, pointNum)), direction,
                       stepBits);
+}
+
+void uEffectVFR::updateStrandChains(Group& group, ParticleRecord& particle, const ZeMatrix& matrix,
+                                    const ZeVector3& direction, u32 stepBits) {
+  StrandChain* arc = getStrandChain(group, particle);
+  if (!arc) return;
+  const u32 k = particle.mKeySelect & 1, n = arc->mChain.mPointNum, s = arc->strandNum();
+  const ZeVector3 pos = particle.mPos[k];
+  // The bases on the arc of the particle's matrix and width, as at birth.
+  const u32 code = at<u32>(group.mpParticleBlock, ArcRecordField::kAxisCode) & 0xF;
+  ZeVector3 edges[4] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  if (code <= 6)
+    calcAxisEdges(code, matrix, edges, static_cast<OrientedParticle&>(particle).mKey[k].mWidth, arc->mPhases.mHeight);
+  ZeVector3 bases[256];
+  placeArcAnchors(pos, edges[0], edges[1], edges[3], s, arc->bulgeStep(), bases);
+  const bool reset = mMode & kChainResetFlag;
+  for (u32 j = 0; j < s; ++j) {
+    ZeVector4* strand = arc->strand(j);
+    ZeVector4& stored = strand[2 * n];
+    if (reset) stored = point(bases[j]);
+    strand[n] = point(bases[j] - xyz(stored));
+    stored = point(bases[j]);
+  }
+  store(arc->mPhases.mDirection, edges[2]);
+  updateParticleChain(group, arc->mChain, particle, group.mpParticleBlock + ArcRecordField::kStrand, pos, direction,
+                      stepBits);
+  for (u32 j = 0; j < s; ++j) {
+    const ZeVector4* positions = arc->strand(j) + n;
+    std::copy(positions, positions + n, getChainPoints(group, particle, 2 * j + k, n));
+  }
+}
+
+uEffectVFR::ChainRecord* uEffectVFR::getGroupChain(const Group& group) {
+  const u8* m = group.mpMotionBlock;
+  if (group.mMotionKind != 4 || !m || !group.mpExtra || group.mMotionRoom <= kGroupStrandCount) return nullptr;
+  const u32 n = m[kGroupStrandCount];
+  if (n == 0 || group.mExtraSize < getGroupChainSize(n)) return nullptr;
+  return reinterpret_cast<ChainRecord*>(group.mpExtra);
+}
+
+void uEffectVFR::resetGroupChain(Group& group) {
+  if (ChainRecord* chain = getGroupChain(group))
+    initStrandForGroup(reinterpret_cast<StrandState&>(*chain), group, group.mExtraSize);
+}
+
+void uEffectVFR::updateGroupChain(Group& group, ChainRecord& chain) {
+  const u8* m = group.mpMotionBlock;
+  if (!m || group.mMotionRoom < kGroupStrandDescriptor + PF::kSize || chain.mMode != 1) return;
+  const u8* params = m + kGroupStrandDescriptor;
+  const u32 fields[4] = {PF::kLengthCurve, PF::kForceACurve, PF::kForceBCurve, PF::kBlendCurve};
+  for (u32 i = 0; i < 4; ++i)
+    if (const u8* c = getMotionCurve(group, at<s32>(params, fields[i]), EffectCurve::kFloatKeySize))
+      chain.mCurveInput[i] = u16(getCurveFrameForGroup(at<u32>(c, 0), group));
+  const ZeVector3 anchor(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
+  stepChain(group, chain, params, anchor, ZeVector3(0, 0, 1), 0);
 }

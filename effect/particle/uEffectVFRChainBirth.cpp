@@ -4,13 +4,17 @@
 // placement routines take the state and not the record's ranges.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "core/math/ZeMath.h"
 #include "effect/particle/EffectBirthSteps.h"
+#include "effect/particle/EffectChain.h"
+#include "effect/particle/EffectFacing.h"
 #include "effect/particle/EffectRecordBytes.h"
 #include "effect/particle/uEffectVFR.h"
 #include "effect/twod/EffectCurve.h"
+#include "geometry/ZeGeomMath.h"
 
 namespace {
 
@@ -81,11 +85,17 @@ void uEffectVFR::initChainShape(Group& group, ParticleRecord& particle, u32 shap
       else
         initChainCollapsed(particle, group, n);
       break;
-    case 5:
-      // The segment state's kinds come with the per-step chains; the flag
-      // already tells the draw the block is a state, not points.
+    case 5: {
+      // The flag tells the draw the block is a state, not points; the
+      // state's kind and parameter are the chain word's last two bytes.
       setFlag(particle, kChainSegmentState);
+      const u32 word = getChainWordAt(group.mParticleType);
+      if (hasRecord && group.mpParticleBlock && group.mParticleRoom > word + ChainField::kArgument)
+        initChainSegment(group, particle, group.mpParticleBlock[word + ChainField::kVariant],
+                         group.mpParticleBlock[word + ChainField::kArgument], n, shapeRecord, shapeRoom, direction,
+                         flags);
       break;
+    }
     case 6:
       if (hasRecord && shapeRoom >= Field::kJaggedRoom)
         initChainJagged(shapeRecord, group, particle, n, direction, flags);
@@ -116,6 +126,8 @@ void uEffectVFR::initChainTemplate(const u8* r, Group& group, ParticleRecord& pa
              state.mScaleSpeed);
   drawVector(*this, group, particle, r, TF::kRotation, TF::kRotationSpeed, at<s32>(r, TF::kRotationCurve), 0x80,
              state.mRotation, state.mRotationSpeed);
+  const u32 word = at<u32>(r, TF::kWord);
+  effectbirth::addAimAngles(*this, group, direction, flags, (word >> 4) & 0xF, (word >> 8) & 0xF, state.mRotation);
   std::memcpy(static_cast<void*>(getChainPoints(group, particle, 2, n)), &state, sizeof state);
   placeTemplatePoints(group, particle, n, r, state, direction, flags);
 }
@@ -165,9 +177,12 @@ void uEffectVFR::initChainCollapsedRef(Group& group, ParticleRecord& particle, u
   std::memcpy(state + 12, positionBlock + 16, 16);
 }
 
-void uEffectVFR::initChainFrame(Group& group, ParticleRecord& particle, const u8* r, ChainFrame* state) {
+void uEffectVFR::initChainFrame(Group& group, ParticleRecord& particle, const u8* r, ChainFrame* state,
+                                const ZeVector3& direction, u32 flags) {
   drawVector(*this, group, particle, r, Field::kRotation, Field::kRotationSpeed, at<s32>(r, Field::kRotationCurve),
              0x80, state->mRotation, state->mRotationSpeed);
+  const u32 word = at<u32>(r, Field::kWord);
+  effectbirth::addAimAngles(*this, group, direction, flags, (word >> 4) & 0xF, (word >> 8) & 0xF, state->mRotation);
   if (const u8* curve = getRecordCurve(group, at<s32>(r, Field::kLengthCurve), EffectCurve::kFloatKeySize)) {
     const f32 key = drawRandomUnit();
     const f32 length =
@@ -189,7 +204,7 @@ void uEffectVFR::initChainLine(ParticleRecord& particle, Group& group, u32 n, co
                                const ZeVector3& direction, u32 flags) {
   auto* state = reinterpret_cast<ChainFrame*>(getChainPoints(group, particle, 2, n));
   ChainFrame frame{};
-  initChainFrame(group, particle, shapeRecord, &frame);
+  initChainFrame(group, particle, shapeRecord, &frame, direction, flags);
   std::memcpy(static_cast<void*>(state), &frame, sizeof frame);
   placeLinePoints(group, particle, n, shapeRecord, frame, direction, flags);
 }
@@ -202,7 +217,7 @@ void uEffectVFR::placeLinePoints(Group& group, ParticleRecord& particle, u32 n, 
 void uEffectVFR::initChainJagged(const u8* r, Group& group, ParticleRecord& particle, u32 n,
                                  const ZeVector3& direction, u32 flags) {
   JaggedState state{};
-  initChainFrame(group, particle, r, &state);
+  initChainFrame(group, particle, r, &state, direction, flags);
   drawVector(*this, group, particle, r, Field::kJitterScale, Field::kJitterScaleSpeed, at<s32>(r, Field::kJitterCurve),
              0x200, state.mJitterScale, state.mJitterScaleSpeed);
   for (u32 a = 0; a < 3; ++a) state.mAmplitude[a] = pairAt(*this, r, Field::kAmplitude + 8 * a);
@@ -246,6 +261,181 @@ void uEffectVFR::pickJitter(Group& group, ParticleRecord& particle, u32 n, const
 void uEffectVFR::placeJaggedPoints(Group& group, ParticleRecord& particle, u32 n, const u8* shapeRecord,
                                    const JaggedState& state, const ZeVector3& direction, u32 flags) {
   placeAlongLine(*this, group, particle, n, shapeRecord, state, direction, flags, getChainPoints(group, particle, 2, n));
+}
+
+// ---- Shape 5's segment states.
+namespace {
+
+ZeVector3 perAxis3(const ZeVector3& a, const ZeVector3& b) { return ZeVector3(a.x * b.x, a.y * b.y, a.z * b.z); }
+void put3(f32 out[3], const ZeVector3& v) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+f32 length3(const ZeVector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+}  // namespace
+
+void uEffectVFR::initChainSegment(Group& group, ParticleRecord& particle, u32 kind, u32 parameter, u32 n,
+                                  const u8* r, u32 room, const ZeVector3& direction, u32 flags) {
+  // The state is what the per-frame chain of the kind reads; a particle
+  // record that cannot hold it is left alone.
+  const auto fits = [&](size_t size) { return size <= getPointBlockRoom(group); };
+  if (kind == EffectChain::Record::kRope && room >= ChainBendField::kSize && fits(sizeof(EffectChain::RopePart)))
+    initChainBend(group, particle, r, n, parameter, direction, flags);
+  else if (kind == EffectChain::Record::kCurve && room >= ChainAimField::kAimedSize &&
+           fits(offsetof(EffectChain::CurvePart, mAmplitudeKey)))
+    initChainAimed(group, particle, r, direction, flags);
+  else if (kind == EffectChain::Record::kJitter && room >= ChainAimField::kSpinSize &&
+           fits(sizeof(EffectChain::CurvePart)))
+    initChainAimedEx(group, particle, r, direction, flags);
+}
+
+ZeVector3 uEffectVFR::pickPointInVolume(u32 serial, const u8* volume, u32 kind, u32 count, const ZeVector3& offset) {
+  f32 size[6];
+  std::memcpy(size, volume, sizeof size);
+  ZeVector3 p(0, 0, 0);
+  calcShapeOffset(serial, size, kind, count, ZeVector3(1, 1, 1), &p);
+  return p + offset;
+}
+
+void uEffectVFR::initChainBend(Group& group, ParticleRecord& particle, const u8* r, u32 n, u32 parameter,
+                               const ZeVector3& direction, u32 flags) {
+  using BF = ChainBendField;
+  using Rope = EffectChain::RopePart;
+  auto& part = *reinterpret_cast<Rope*>(getChainPoints(group, particle, 0, n));
+  part = Rope{};
+  part.mAnchorFlags = Rope::kTailAnchored | Rope::kBothAnchored;
+  part.mWarmUpNum = at<u16>(r, BF::kWarmUp);
+  // An end that is let go after a countdown; a countdown of 0 lets it go
+  // at once.
+  if (parameter & 0x3) {
+    part.mReleaseCount = u16(pickInRange({at<u16>(r, BF::kRelease), at<u16>(r, BF::kRelease + 2)}, drawRandomWord()));
+    if (part.mReleaseCount == 0)
+      part.mAnchorFlags = u16(part.mAnchorFlags & ~((parameter & 0x1) ? Rope::kBothAnchored : Rope::kTailAnchored));
+  }
+  const ZeVector3 tail = pickPointInVolume(particle.mEmitIndex, r + BF::kVolume, at<u32>(r, BF::kVolumeKind),
+                                           at<u32>(r, BF::kSerialCount), group.mPosOffset);
+  put3(part.mTail, tail);
+  if (parameter & 0x4) {
+    // The rope spans the particle and its tail, the extra length its slack;
+    // it closes in on a new span by 1 / (segments + 1) a step.
+    const f32 extra = pairAt(*this, r, BF::kExtraLength);
+    const ZeVector3 world = rotate(group.mMatrix, tail) +
+                            ZeVector3(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
+    part.mLength[0] = part.mLength[1] = length3(world - particle.mPos[0]) + extra;
+    part.mLengthVelocity = extra;
+    const u32 segments = pickInRange({at<u16>(r, BF::kSegments), at<u16>(r, BF::kSegments + 2)}, drawRandomWord());
+    part.mFollowRate = 1.0f / f32(segments + 1);
+  } else {
+    const u8* curve = getRecordCurve(group, at<s32>(r, BF::kLengthCurve), EffectCurve::kFloatKeySize);
+    if (curve) {
+      const f32 key = drawRandomUnit();
+      part.mLength[0] = part.mLength[1] =
+          std::max(evalCurveFloat(curve, getCurveFrameForRecord(at<u32>(curve, 0), group, particle), key), 0.0f);
+      part.mLengthVelocity = key;
+      if (!birthOnly(curve)) part.mAnchorFlags |= Rope::kLengthCurve;
+    }
+    if (!(part.mAnchorFlags & Rope::kLengthCurve)) {
+      if (!curve) part.mLength[0] = part.mLength[1] = std::max(pairAt(*this, r, BF::kLength), 0.0f);
+      part.mLengthVelocity = pairAt(*this, r, BF::kLengthSpeed);
+      if (part.mLengthVelocity != 0.0f) part.mAnchorFlags |= Rope::kLengthMoves;
+    }
+  }
+  part.mForceScale = pairAt(*this, r, BF::kForceScale);
+  part.mDamping = pairAt(*this, r, BF::kDamping);
+  part.mStiffness = pairAt(*this, r, BF::kStiffness);
+  const u32 options = r[BF::kFlags], codes = at<u16>(r, BF::kCodes);
+  if (options & BF::kWind) {
+    part.mWindFactor = pairAt(*this, r, BF::kWindFactor);
+    const f32 falloff = pairAt(*this, r, BF::kWindFalloff);
+    part.mWindFalloff = n > 1 ? falloff / f32(n - 1) : 0.0f;
+  }
+  // A force's direction: the spawn direction, or its angles (curve or
+  // ranges) on its axis code; kept as picked, then in the world.
+  const auto force = [&](u32 spawnBit, u32 scaledBit, u32 curveField, u16 curveFlag, u32 rangeField, u32 code,
+                         const ZeMatrix& frame, f32 random[3], f32 local[3], f32 world[2][3]) {
+    ZeVector3 d;
+    if ((flags & kDirValid) && (options & spawnBit)) {
+      d = direction;
+    } else {
+      ZeVector3 angles;
+      if (const u8* c = getRecordCurve(group, at<s32>(r, curveField), EffectCurve::kScaledVectorKeySize)) {
+        for (u32 a = 0; a < 3; ++a) random[a] = drawRandomUnit();
+        evalCurveVectorSeeded(c, random, &angles, getCurveFrameForRecord(at<u32>(c, 0), group, particle), nullptr);
+        if (!birthOnly(c)) part.mAnchorFlags |= curveFlag;
+      } else {
+        angles = ZeVector3(pairAt(*this, r, rangeField), pairAt(*this, r, rangeField + 8),
+                           pairAt(*this, r, rangeField + 16));
+      }
+      rotateAxisByAngles((code >> 4) & 0xF, angles, &d, code & 0xF);
+    }
+    put3(local, d);
+    const ZeVector3 w = ((flags & kDirWorld) || (options & scaledBit)) ? perAxis3(d, group.mScale) : rotate(frame, d);
+    put3(world[0], w);
+    put3(world[1], w);
+  };
+  force(BF::kStartSpawn, BF::kStartScaled, BF::kStartCurve, Rope::kForceACurve, BF::kStartAngles, codes & 0xFF,
+        group.mParticleMatrix, part.mForceARandom, part.mLocalForceA, part.mForceA);
+  force(BF::kEndSpawn, BF::kEndScaled, BF::kEndCurve, Rope::kForceBCurve, BF::kEndAngles, (codes >> 8) & 0xFF,
+        group.mMatrix, part.mForceBRandom, part.mLocalForceB, part.mForceB);
+}
+
+void uEffectVFR::initChainAimed(Group& group, ParticleRecord& particle, const u8* r, const ZeVector3& direction,
+                                u32 flags) {
+  using AF = ChainAimField;
+  // The curve's part ends before the amplitude keys (its point block is
+  // sized so); the jitter's fields after it are the spin's.
+  auto& part = *reinterpret_cast<EffectChain::CurvePart*>(getChainPoints(group, particle, 0, 1));
+  std::memset(static_cast<void*>(&part), 0, offsetof(EffectChain::CurvePart, mAmplitudeKey));
+  const u32 word = at<u32>(r, AF::kWord);
+  const u32 axisCode = word & 0xF, order = (word >> 4) & 0xF, mode = (word >> 8) & 0xF;
+  const ZeMatrix& frame = group.mParticleMatrix;
+  ZeVector3 angles(0, 0, 0);
+  if (mode != 6 && (flags & kDirValid)) {
+    // Aimed: the angles that turn the axis onto the spawn direction, taken
+    // into the particle space first when it is a world direction.
+    ZeVector3 d = direction;
+    if (flags & kDirWorld) {
+      d = rotate(ZeGeomMath::inverse(frame), d);
+      for (u32 a = 0; a < 3; ++a)
+        if (group.mScale[a] != 0.0f) d[a] /= group.mScale[a];
+    }
+    const f32 len = length3(d);
+    if (len >= 1.1920929e-7f) d = d * (1.0f / len);
+    ZeVector3 axis;
+    getAxisByCode(&axis, axisCode);
+    quatToEuler(effectmath::facingQuat(axis, d), order, &angles);
+  } else {
+    f32 keys[2][3];
+    drawVector(*this, group, particle, r, AF::kAngles, AF::kAngularSpeeds, at<s32>(r, AF::kAngleCurve), 0x80, keys,
+               part.mBendAngularVelocity);
+    angles = vec(keys[0]);
+  }
+  put3(part.mBendAngles, angles);
+  ZeVector3 bend;
+  rotateAxisByAngles(order, angles, &bend, axisCode);
+  put3(part.mBend[0], rotate(frame, bend));
+  put3(part.mBend[1], rotate(frame, bend));
+  part.mShape = u16((word >> 12) & 0xF);
+  part.mRegenerate = 0;
+  part.mAmplitude = pairAt(*this, r, AF::kAmplitude);
+  put3(part.mEnd, pickPointInVolume(particle.mEmitIndex, r + AF::kVolume, at<u32>(r, AF::kVolumeKind),
+                                    at<u32>(r, AF::kSerialCount), group.mPosOffset));
+}
+
+void uEffectVFR::initChainAimedEx(Group& group, ParticleRecord& particle, const u8* r, const ZeVector3& direction,
+                                  u32 flags) {
+  using AF = ChainAimField;
+  initChainAimed(group, particle, r, direction, flags);
+  auto& part = *reinterpret_cast<EffectChain::CurvePart*>(getChainPoints(group, particle, 0, 1));
+  for (u32 a = 0; a < 3; ++a) part.mAmplitudeFactor[a] = pairAt(*this, r, AF::kFactors + 8 * a);
+  part.mRandomCounter = group.mRandomCounter;
+  part.mRegenerate = u16(part.mRegenerate | 1);
+  part.mRegenerateCount =
+      pickInRange({at<u16>(r, AF::kRegenerate), at<u16>(r, AF::kRegenerate + 2)}, drawRandomWord());
+  drawVector(*this, group, particle, r, AF::kAmplitudeRange, AF::kAmplitudeSpeeds, at<s32>(r, AF::kAmplitudeCurve),
+             0x200, part.mAmplitudeKey, part.mAmplitudeVelocity);
 }
 
 // ---- Strands.
@@ -335,8 +525,83 @@ void uEffectVFR::relaxStrandShapedDrift(const ZeVector3& drift, StrandState& sta
   relaxPass(velocities, positions, state, x, bentForce(start, end, state), taperedDrift(drift, state));
 }
 
+// The arc variants: the plain passes with each point's phase offset added
+// to its move.
+namespace {
+
+template <class Drift>
+auto withPhase(uEffectVFR::StrandChain& arc, u32 strand, Drift drift) {
+  return [view = arc.phases(), amplitude = arc.mPhases.mAmplitude, strand, drift](u32 i) {
+    return drift(i) + uEffectVFR::getStrandPhaseOffset(view, amplitude, strand, i);
+  };
+}
+
+}  // namespace
+
+ZeVector3 uEffectVFR::getStrandPhaseOffset(const ChainPhases& phases, f32 strandAmplitude, u32 strand, u32 point) {
+  if (!(phases.mFlags & (ChainPhases::kChannel1 | ChainPhases::kChannel2))) return ZeVector3(0, 0, 0);
+  f32 base = 0.0f;
+  if ((phases.mFlags & ChainPhases::kChannel1) && phases.mpHistory[0] && strand < phases.getHistoryNum(0)) {
+    const f32 h = phases.mpHistory[0][strand];
+    base = ZeMath::sinTable[u32(std::lround(h * 4096.0f)) & ZeMath::kSinTableMask] * strandAmplitude;
+  }
+  ZeVector3 out;
+  calcChainPointOffset(phases, point, base, &out);
+  return out;
+}
+
+void uEffectVFR::relaxArcStrand(ZeVector4* velocities, ZeVector4* positions, StrandState& state,
+                                const ZeVector3& force, f32 x, StrandChain& arc, u32 strand) {
+  relaxPass(velocities, positions, state, x, [&force](u32) { return force; }, withPhase(arc, strand, noDrift));
+}
+
+void uEffectVFR::relaxArcStrandDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                     ZeVector4* positions, const ZeVector3& force, f32 x, StrandChain& arc,
+                                     u32 strand) {
+  relaxPass(velocities, positions, state, x, [&force](u32) { return force; },
+            withPhase(arc, strand, taperedDrift(drift, state)));
+}
+
+void uEffectVFR::relaxArcStrandShaped(StrandState& state, ZeVector4* velocities, ZeVector4* positions,
+                                      const ZeVector3& start, const ZeVector3& end, f32 x, StrandChain& arc,
+                                      u32 strand) {
+  relaxPass(velocities, positions, state, x, bentForce(start, end, state), withPhase(arc, strand, noDrift));
+}
+
+void uEffectVFR::relaxArcStrandShapedDrift(const ZeVector3& drift, StrandState& state, ZeVector4* velocities,
+                                           ZeVector4* positions, const ZeVector3& start, const ZeVector3& end, f32 x,
+                                           StrandChain& arc, u32 strand) {
+  relaxPass(velocities, positions, state, x, bentForce(start, end, state),
+            withPhase(arc, strand, taperedDrift(drift, state)));
+}
+
+uEffectVFR::ChainPhases uEffectVFR::StrandChain::phases() {
+  ChainPhases view;
+  view.mFlags = mPhases.mFlags;
+  view.mHistoryNum2 = mChain.mPointNum;
+  for (u32 c = 0; c < 2; ++c) {
+    view.mpHistory[c] = mPhases.mHistoryOffset[c] ? history(c) : nullptr;
+    view.mBase[c] = mPhases.mBase[c];
+    view.mScale[c] = mPhases.mScale[c];
+    view.mState[c] = mPhases.mState[c];
+    view.mMultiplier[c] = mPhases.mMultiplier[c];
+  }
+  view.mSpacing = mPhases.mSpacing;
+  view.mAmplitude = mPhases.mWaveAmplitude;
+  view.mDirection = ZeVector3(mPhases.mDirection[0], mPhases.mDirection[1], mPhases.mDirection[2]);
+  return view;
+}
+
+void uEffectVFR::advanceStrandPhases(StrandChain& arc) {
+  ChainPhases view = arc.phases();
+  stepChaosPhases(view);
+  arc.mPhases.mState[0] = view.mState[0];
+  arc.mPhases.mState[1] = view.mState[1];
+}
+
 void uEffectVFR::buildStrand(Group& group, StrandState& state, const u8* r, const ZeVector3& anchor,
-                             const ZeVector3& direction, u32 flags, ZeVector4* velocities, ZeVector4* positions) {
+                             const ZeVector3& direction, u32 flags, ZeVector4* velocities, ZeVector4* positions,
+                             StrandChain* arc) {
   const u32 n = state.mPointNum;
   const u32 options = at<u32>(r, SF::kFlags), codes = at<u16>(r, SF::kCodes);
   // Kind 1 hangs in the emitter's frame at the path's scale; the others in
@@ -348,8 +613,10 @@ void uEffectVFR::buildStrand(Group& group, StrandState& state, const u8* r, cons
     calcGroupScaleMatrix(group, &m);
     scale = length(group.mScale) * group.mPathLength;
   }
-  auto curve = [&](u32 field, u16 flag, u32 keySize) {
-    return (state.mFlags & flag) ? getRecordCurve(group, at<s32>(r, field), keySize) : nullptr;
+  auto curve = [&](u32 field, u16 flag, u32 keySize) -> const u8* {
+    if (!(state.mFlags & flag)) return nullptr;
+    return state.mKind == 1 ? getMotionCurve(group, at<s32>(r, field), keySize)
+                            : getRecordCurve(group, at<s32>(r, field), keySize);
   };
   auto lengthSpeed = [&] {
     if (options & SF::kNoLengthSpeed) {
@@ -439,30 +706,82 @@ void uEffectVFR::buildStrand(Group& group, StrandState& state, const u8* r, cons
   const ZeVector3 force0 = normalOrSelf(startStep) * state.mDirectionWeight;
   const ZeVector3 force1 = normalOrSelf(end) * state.mDirectionWeight;
   state.mTotalLength = n > 1 ? f32(n - 1) * x : 0.0f;
-  // The rest shape: offsets from the anchor, each step the biased blend.
+  // The rest shape: offsets from the anchor, each step the biased blend;
+  // an arc's every strand alike.
+  const u32 strands = arc ? arc->strandNum() : 1;
+  const auto arrays = [&](u32 j, ZeVector4** v, ZeVector4** p) {
+    *v = arc ? arc->strand(j) : velocities;
+    *p = arc ? arc->strand(j) + n : positions;
+  };
   if (n) {
-    positions[0] = velocities[0] = ZeVector4(0, 0, 0, 0);
-    for (u32 i = 0; i + 1 < n; ++i) {
-      ZeVector3 step = s0;
-      if (bent) lerpPosition3(s1, s0, state.mBendBias, &step, i, n - 1);
-      const ZeVector3 next = xyz(positions[i]) + step;
-      positions[i + 1] = ZeVector4(next.x, next.y, next.z, 0.0f);
-      velocities[i + 1] = ZeVector4(0, 0, 0, 0);
+    for (u32 j = 0; j < strands; ++j) {
+      ZeVector4 *v, *p;
+      arrays(j, &v, &p);
+      p[0] = v[0] = ZeVector4(0, 0, 0, 0);
+      for (u32 i = 0; i + 1 < n; ++i) {
+        ZeVector3 step = s0;
+        if (bent) lerpPosition3(s1, s0, state.mBendBias, &step, i, n - 1);
+        const ZeVector3 next = xyz(p[i]) + step;
+        p[i + 1] = ZeVector4(next.x, next.y, next.z, 0.0f);
+        v[i + 1] = ZeVector4(0, 0, 0, 0);
+      }
     }
   }
-  const ZeVector3 drift = group.mWind;
+  const bool drifts = options & SF::kDrift;
   const u32 iterations = n > 1 ? at<u16>(r, SF::kIterations) : 0;
   for (u32 k = 0; k < iterations; ++k) {
-    if (!bent && !(options & SF::kDrift))
-      relaxStrand(velocities, positions, state, force0, x);
-    else if (!bent)
-      relaxStrandDrift(drift, state, velocities, positions, force0, x);
-    else if (!(options & SF::kDrift))
-      relaxStrandShaped(state, velocities, positions, force0, force1, x);
-    else
-      relaxStrandShapedDrift(drift, state, velocities, positions, force0, force1, x);
+    if (arc) advanceStrandPhases(*arc);
+    for (u32 j = 0; j < strands; ++j) {
+      ZeVector4 *v, *p;
+      arrays(j, &v, &p);
+      // An arc's strands drift the less the nearer the middle, by the sine
+      // drift factor.
+      const ZeVector3 drift =
+          arc ? group.mWind * (1.0f - ZeMath::tableSin(3.14159265f * f32(j) * arc->strandSpacing()) *
+                                          arc->strandWind())
+              : group.mWind;
+      if (arc) {
+        if (!bent && !drifts)
+          relaxArcStrand(v, p, state, force0, x, *arc, j);
+        else if (!bent)
+          relaxArcStrandDrift(drift, state, v, p, force0, x, *arc, j);
+        else if (!drifts)
+          relaxArcStrandShaped(state, v, p, force0, force1, x, *arc, j);
+        else
+          relaxArcStrandShapedDrift(drift, state, v, p, force0, force1, x, *arc, j);
+      } else if (!bent && !drifts) {
+        relaxStrand(v, p, state, force0, x);
+      } else if (!bent) {
+        relaxStrandDrift(drift, state, v, p, force0, x);
+      } else if (!drifts) {
+        relaxStrandShaped(state, v, p, force0, force1, x);
+      } else {
+        relaxStrandShapedDrift(drift, state, v, p, force0, force1, x);
+      }
+    }
   }
   state.mFlags |= StrandState::kBuilt;
+}
+
+// The descriptor's four curves that exist: each one's input (the
+// particle's, or without one the group's from the motion record) and its
+// flag.
+static void takeStrandInputs(const uEffectVFR& unit, const uEffectVFR::Group& group, Strand& state,
+                             const u8* descriptor, const uEffectVFR::ParticleRecord* particle) {
+  static constexpr u32 kCurves[4] = {SF::kLengthCurve, SF::kStartCurve, SF::kEndCurve, SF::kBiasCurve};
+  static constexpr u16 kFlags[4] = {Strand::kLengthCurve, Strand::kStartCurve, Strand::kEndCurve,
+                                    Strand::kBiasCurve};
+  for (u32 c = 0; c < 4; ++c) {
+    const u32 keySize = (c == 1 || c == 2) ? EffectCurve::kScaledVectorKeySize : EffectCurve::kFloatKeySize;
+    const s32 ref = at<s32>(descriptor, kCurves[c]);
+    const u8* curve = particle ? uEffectVFR::getRecordCurve(group, ref, keySize)
+                               : uEffectVFR::getMotionCurve(group, ref, keySize);
+    if (!curve) continue;
+    const u32 header = at<u32>(curve, 0);
+    state.mCurveInput[c] = u16(particle ? unit.getCurveFrameForRecord(header, group, *particle)
+                                        : unit.getCurveFrameForGroup(header, group));
+    state.mFlags |= kFlags[c];
+  }
 }
 
 void uEffectVFR::initChainStrand(ParticleRecord& particle, u32 flags, Group& group, u32 n, const u8* descriptor,
@@ -471,21 +790,111 @@ void uEffectVFR::initChainStrand(ParticleRecord& particle, u32 flags, Group& gro
   *state = StrandState{};
   state->mKind = 0;
   state->mPointNum = u8(n);
-  static constexpr u32 kCurves[4] = {SF::kLengthCurve, SF::kStartCurve, SF::kEndCurve, SF::kBiasCurve};
-  static constexpr u16 kFlags[4] = {StrandState::kLengthCurve, StrandState::kStartCurve, StrandState::kEndCurve,
-                                    StrandState::kBiasCurve};
-  for (u32 c = 0; c < 4; ++c) {
-    const u32 keySize = (c == 1 || c == 2) ? EffectCurve::kScaledVectorKeySize : EffectCurve::kFloatKeySize;
-    if (const u8* curve = getRecordCurve(group, at<s32>(descriptor, kCurves[c]), keySize)) {
-      state->mCurveInput[c] = u16(getCurveFrameForRecord(at<u32>(curve, 0), group, particle));
-      state->mFlags |= kFlags[c];
-    }
-  }
+  takeStrandInputs(*this, group, *state, descriptor, &particle);
   ZeVector4* velocities = reinterpret_cast<ZeVector4*>(state + 1);
   ZeVector4* positions = velocities + n;
   buildStrand(group, *state, descriptor, particle.mPos[0], direction, flags, velocities, positions);
   ZeVector4* keys = getChainPoints(group, particle, 0, n);
   for (u32 i = 0; i < n; ++i) keys[i] = keys[n + i] = positions[i];
+}
+
+bool uEffectVFR::initStrandForGroup(StrandState& state, Group& group, size_t room) {
+  const u8* m = group.mpMotionBlock;
+  if (!m || group.mMotionRoom < kGroupStrandDescriptor + StrandField::kSize) return false;
+  const u32 n = m[kGroupStrandCount];
+  if (n == 0 || room < sizeof(StrandState) + size_t(n) * 48) return false;
+  const u8* descriptor = m + kGroupStrandDescriptor;
+  state = StrandState{};
+  state.mKind = 1;
+  state.mPointNum = u8(n);
+  takeStrandInputs(*this, group, state, descriptor, nullptr);
+  // The record is the group chain's (mode 1): its current position buffer
+  // is built, then the other takes it.
+  auto& chain = reinterpret_cast<ChainRecord&>(state);
+  const ZeVector3 origin(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z);
+  ZeVector4* built = chain.positions(group);
+  buildStrand(group, state, descriptor, origin, ZeVector3(0, 0, 1), 0, chain.velocities(), built);
+  std::copy(built, built + n, chain.otherPositions(group));
+  return true;
+}
+
+uEffectVFR::StrandChain* uEffectVFR::getStrandChain(const Group& group, ParticleRecord& particle) {
+  using AF = ArcRecordField;
+  const u8* r = group.mpParticleBlock;
+  if (!r || group.mParticleRoom < AF::kStrand + StrandField::kSize || !group.mBlockOffset[0]) return nullptr;
+  const u64 s = r[AF::kAnchorNum], n = r[AF::kPointNum];
+  if (s == 0 || n == 0) return nullptr;
+  // The keys' points, the header, the strands and the two histories, all
+  // inside the point block.
+  const u64 need = 32 * s * n + kStrandHeaderSize + s * (32 * n + 16) + 4 * s + 4 * n;
+  if (need > getPointBlockRoom(group)) return nullptr;
+  return reinterpret_cast<StrandChain*>(reinterpret_cast<u8*>(&particle) + group.mBlockOffset[0] + 32 * s * n);
+}
+
+void uEffectVFR::initArcPoints(Group& group, ParticleRecord& particle, const ZeMatrix& matrix,
+                               const ZeVector3& direction, u32 flags) {
+  using AF = ArcRecordField;
+  StrandChain* arc = getStrandChain(group, particle);
+  if (!arc) return;
+  const u8* r = group.mpParticleBlock;
+  const u32 s = r[AF::kAnchorNum], n = r[AF::kPointNum];
+  // The strands' stride, where the two histories lie and the point step.
+  auto* layout = reinterpret_cast<StrandLayout*>(arc);
+  layout->mPointNum = n;
+  layout->mStrandNum = s;
+  const size_t room = group.mBlockOffset[0] + getPointBlockRoom(group) -
+                      size_t(reinterpret_cast<u8*>(arc) - reinterpret_cast<u8*>(&particle));
+  if (!initStrandLayout(reinterpret_cast<u8*>(arc), room)) return;
+  const StrandLayout shape = *layout;
+  std::memset(static_cast<void*>(arc), 0, sizeof *arc);
+  auto& state = reinterpret_cast<StrandState&>(arc->mChain);
+  state.mKind = 2;
+  state.mPointNum = u8(n);
+  StrandPhases& phases = arc->mPhases;
+  const u32 phaseFlags = r[AF::kPhaseFlags];
+  phases.mFlags = s | ((phaseFlags & 0x1) ? ChainPhases::kChannel1 : 0u) | ((phaseFlags & 0x2) ? ChainPhases::kChannel2 : 0u);
+  phases.mStride = shape.mStride;
+  phases.mHistoryOffset[0] = shape.mTableOffset[0];
+  phases.mHistoryOffset[1] = shape.mTableOffset[1];
+  phases.mSpacing = shape.mStep;
+  phases.mHeight = pairAt(*this, r, AF::kHeight);
+  // The strands sway at their tips by up to the arc's height.
+  phases.mAmplitude = phases.mWaveAmplitude = phases.mHeight;
+  // Held where a chain keeps its previous anchor: the fraction of the arc
+  // between two strands (one anchor has none), the sine drift factor and
+  // the bulge's phase step.
+  f32* held = arc->mChain.mPrevAnchor;
+  held[0] = s > 1 ? 1.0f / f32(s - 1) : 0.0f;
+  held[1] = at<f32>(r, AF::kDriftFactor);
+  held[2] = getArcPhaseStep(r[AF::kPhaseDivisions]);
+  static constexpr u32 kStart[2] = {AF::kAnchorPhase, AF::kPointPhase}, kBase[2] = {AF::kAnchorBase, AF::kPointBase},
+                       kAmplitude[2] = {AF::kAnchorAmplitude, AF::kPointAmplitude};
+  for (u32 c = 0; c < 2; ++c) {
+    if (!(phaseFlags & (1u << c))) continue;
+    arc->history(c)[0] = pairAt(*this, r, kStart[c]);
+    phases.mBase[c] = at<f32>(r, kBase[c]);
+    phases.mScale[c] = at<f32>(r, kAmplitude[c]);
+    phases.mState[c] = getPhaseStart(drawRandomUnit());
+    phases.mMultiplier[c] = kPhaseRate;
+  }
+  const u8* descriptor = r + AF::kStrand;
+  takeStrandInputs(*this, group, state, descriptor, &particle);
+  // The anchors: the width's edges bulged by the height along the code's
+  // axis, as the per-step update places the strands' bases.
+  const u32 code = at<u32>(r, AF::kAxisCode) & 0xF;
+  const f32 halfWidth = reinterpret_cast<OrientedParticle&>(particle).mKey[0].mWidth;
+  ZeVector3 edges[4] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  if (code <= 6) calcAxisEdges(code, matrix, edges, halfWidth, phases.mHeight);
+  store(phases.mDirection, edges[2]);
+  ZeVector3 anchors[256];
+  placeArcAnchors(particle.mPos[0], edges[0], edges[1], edges[3], s, held[2], anchors);
+  buildStrand(group, state, descriptor, particle.mPos[0], direction, flags, nullptr, nullptr, arc);
+  for (u32 j = 0; j < s; ++j) {
+    ZeVector4* positions = arc->strand(j) + n;
+    positions[n] = ZeVector4(anchors[j].x, anchors[j].y, anchors[j].z, 0.0f);
+    std::copy(positions, positions + n, getChainPoints(group, particle, 2 * j, n));
+    std::copy(positions, positions + n, getChainPoints(group, particle, 2 * j + 1, n));
+  }
 }
 
 void uEffectVFR::placeArcAnchors(const ZeVector3& origin, const ZeVector3& first, const ZeVector3& second,

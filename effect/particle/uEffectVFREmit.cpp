@@ -207,7 +207,7 @@ u32 uEffectVFR::initParticle(Group& group, ParticleHeader* particle, f32 t, ZeVe
   keys.mPos[0] = keys.mPos[1] = ZeVector3(world.x, world.y, world.z, 0.0f);
   direction = unitOrSame(direction);
   // 12. The move type's own birth.
-  initMoveType(group, record, start, direction, flags);
+  initMoveType(group, record, start, direction, flags, &block);
   // 13. The pattern: base + u mod count; a count of 0 draws nothing.
   if (const u8* r = group.mpParticleBlock) {
     const u32 base = r[56], count = r[57];

@@ -192,7 +192,7 @@ u32 uEffectVFR::followPass(bool noStep) {
       group.mEmitterMove += ZeVector3(group.mMatrix.m[3].x, group.mMatrix.m[3].y, group.mMatrix.m[3].z) - before;
     }
     if (!(group.mFlags & Group::kFollow)) continue;
-    if (group.mpExtra) stepMoveTypeData(group);
+    if (group.mpExtra) stepMoveTypeData(group, false);
     if (!(group.mState & Group::kActive)) continue;
     switch (group.mParticleType) {
       case 1: case 12:

@@ -474,11 +474,15 @@ void uEffectVFR::buildPathLengths(Group& group, bool first) {
                           room);
 }
 
-void uEffectVFR::stepMoveTypeData(Group& group) {
+void uEffectVFR::stepMoveTypeData(Group& group, bool step) {
   const bool first = !(group.mFlags & kPathPrepared);
-  if (group.mMotionKind == 3)
+  if (group.mMotionKind == 3) {
     buildPathLengths(group, first);
-  else if (group.mMotionKind == 4 && first)
-    resetGroupChain(group);
+  } else if (group.mMotionKind == 4) {
+    if (first)
+      resetGroupChain(group);
+    else if (ChainRecord* chain = step ? getGroupChain(group) : nullptr)
+      updateGroupChain(group, *chain);
+  }
   group.mFlags |= kPathPrepared;
 }

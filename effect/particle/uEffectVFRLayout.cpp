@@ -48,8 +48,11 @@ u32 uEffectVFR::getPointBlockSize(u32 type, const PointCounts& c) {
     case 15: return u32(c.mCount & 0xFF) * 32;
     case 16: return (c.mHookSize + 15) & ~15u;
     case 17: {
-      const u32 d = c.mCount & 0xFF, e = c.mCount2 & 0xFF;
-      return ((d + e * (16 * d + 5)) * 4 + 239) & ~15u;
+      // S anchors (the first count) of N points (the second): both keys'
+      // points and the strands (64 bytes a point), the 224-byte header, a
+      // base and a phase a strand, a phase a point.
+      const u32 s = c.mCount & 0xFF, n = c.mCount2 & 0xFF;
+      return ((n + s * (16 * n + 5)) * 4 + 239) & ~15u;
     }
     default: return 0;
   }

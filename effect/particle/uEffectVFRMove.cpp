@@ -381,11 +381,55 @@ u32 uEffectVFR::calcResourcePathPos(Group& group, u8* block, ZeVector3* out, u32
 }
 
 u32 uEffectVFR::calcPolylinePos(Group& group, u8* block, ZeVector3* out, u32 key) {
-  // The group's polylines come with the group chain; until then the
-  // particle stands at its spawn point.
-  *out = rowsOf(perAxis(getVector(block, BlockField::kPathBlock), group.mScale), group.mMatrix) +
-         originOf(group.mMatrix);
-  return 0;
+  // The polyline is the group chain's current buffer (offsets from the
+  // group's origin in world axes), its length the chain's solved length.
+  const ZeMatrix& mat = group.mMatrix;
+  const ZeVector3 spawn = rowsOf(perAxis(getVector(block, BlockField::kPathBlock), group.mScale), mat);
+  ChainRecord* chain = getGroupChain(group);
+  if (!chain || chain->mMode != 1 || chain->mPointNum == 0) {
+    // No chain yet: the spawn point.
+    *out = spawn + originOf(mat);
+    return 0;
+  }
+  const ZeVector4* points = chain->positions(group);
+  const u32 n = chain->mPointNum;
+  const auto at4 = [points](u32 i) { return ZeVector3(points[i].x, points[i].y, points[i].z); };
+  const f32 s = at<f32>(block, BlockField::kDistance + 4 * key);
+  u32 result = 0;
+  ZeVector3 p = at4(0);
+  if (s >= chain->mSolvedLength) {
+    p = at4(n - 1);
+    result = 0x400;
+  } else if (n > 1) {
+    f32 before = 0.0f;
+    for (u32 i = 0; i + 1 < n; ++i) {
+      const ZeVector3 d = at4(i + 1) - at4(i);
+      const f32 len = d.length();
+      if (before + len > s) {
+        p = at4(i) + (len > 0.0f ? d * ((s - before) / len) : ZeVector3(0, 0, 0));
+        break;
+      }
+      before += len;
+      p = at4(i + 1);
+    }
+  }
+  p = p + originOf(mat);
+  if (at<u16>(block, BlockField::kFlags) & 0x2) {
+    // Into the group's axes (no translation), turned by the particle's
+    // angles and then from the record's base axis onto the chain's force
+    // (the direction the polyline hangs in); it stays in those axes.
+    const u32 axisWord = at<u32>(group.mpMotionBlock, MoveField::kAxisWord);
+    p = rowsOf(p, zemath::inverseOrIdentity(mat));
+    ZeMatrix turn;
+    eulerToMatrix((axisWord >> 12) & 0xF, getVector(block, BlockField::kPolyAngles), &turn);
+    p = rowsOf(p, turn);
+    ZeVector3 base;
+    getAxisByCode(&base, (axisWord >> 8) & 0xF);
+    const ZeVector3 hang(chain->mForceA[0], chain->mForceA[1], chain->mForceA[2]);
+    if (hang.length() >= kTiny) p = turnOnto(base, unitOrSame(hang), p);
+  }
+  *out = p + spawn;
+  return result;
 }
 
 u32 uEffectVFR::calcCurvePathPos(Group& group, u8* block, ZeVector3* out, const ZeVector3* shape) {

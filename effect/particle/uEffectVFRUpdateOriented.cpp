@@ -225,6 +225,14 @@ u32 uEffectVFR::updateOriented(Group& group, OrientedParticle& particle) {
     updateDirectionSlot(m, axis, k);
   }
   if (group.mFlags & Group::kChannelMask) onParticleUpdated(group, &particle.mColour[k], 1, &key, &particle.current());
+  if (arc) {
+    // The arc's strands hang from the particle's matrix of this step.
+    ZeMatrix m;
+    calcParticleMatrixRef(&m, group, particle.mSize[k], (word >> 4) & 0xF,
+                          ZeVector3(particle.mAngles[k][0], particle.mAngles[k][1], particle.mAngles[k][2]),
+                          (word >> 8) & 0xF, direction, bits);
+    updateStrandChains(group, particle, m, direction, bits);
+  }
   return written ? bits | kOrientedWritten : bits;
 }
 

@@ -940,4 +940,80 @@ BurstList laserFlash() {
   return s;
 }
 
+std::vector<u8> chainSeedList() {
+  using AF = uEffectVFR::ArcRecordField;
+  using BendF = uEffectVFR::ChainBendField;
+  EflBuilder b(3);
+  BurstList s;
+  s.count = 2, s.steps = 3;
+  const u32 gen = writeGenerator(b, s);
+  const u32 motion = writeMotion(b, s);
+  // The arc: its fields, then the strand descriptor at 496.
+  const u32 arc = b.addBlock(AF::kStrand + SDF::kSize);
+  b.putF32(arc + kSize, 1.0f);
+  b.putPath(arc + LF::kPartAnim, kDemoCellAnim);
+  b.putU32(arc + AF::kAxisCode, 2);
+  b.data()[arc + AF::kAnchorNum] = 4;
+  b.data()[arc + AF::kPointNum] = 3;
+  b.data()[arc + AF::kPhaseFlags] = 0x3;
+  b.data()[arc + AF::kPhaseDivisions] = 1;
+  b.putF32(arc + AF::kAnchorBase, 0.1f);
+  b.putF32(arc + AF::kAnchorAmplitude, 0.5f);
+  b.putF32(arc + AF::kPointBase, 0.2f);
+  b.putF32(arc + AF::kPointAmplitude, 0.3f);
+  b.putF32(arc + AF::kHeight, 1.0f);
+  b.putF32(arc + AF::kHeight + 4, 0.5f);
+  b.putF32(arc + 480, 2.0f);  // the width: the arc's half length
+  const u32 strand = arc + AF::kStrand;
+  b.putU32(strand + SDF::kFlags, SDF::kDrift);
+  b.putU16(strand + SDF::kCodes, 5);
+  b.putU16(strand + SDF::kIterations, 4);
+  b.putF32(strand + SDF::kLength, 6.0f);
+  b.putF32(strand + SDF::kWeight, 0.2f);
+  b.putF32(strand + SDF::kDamping, 0.7f);
+  b.putF32(strand + SDF::kStiffness, 0.5f);
+  b.putF32(strand + SDF::kDriftStrength, 1.0f);
+  b.putF32(strand + SDF::kDriftTaper, 0.5f);
+  // The rope: chain word at 368 (5 points, kind 0, release and span), its
+  // segment record at 432.
+  const u32 rope = b.addBlock(kChainParams + BendF::kSize);
+  b.putF32(rope + kSize, 1.0f);
+  b.putPath(rope + LF::kPartAnim, kDemoCellAnim);
+  b.data()[rope + kChainWord + CF::kPointNum] = 5;
+  b.data()[rope + kChainWord + CF::kVariant] = 0;
+  b.data()[rope + kChainWord + CF::kArgument] = 0x5;
+  const u32 bend = rope + kChainParams;
+  b.data()[bend + BendF::kFlags] = BendF::kWind;
+  b.putU16(bend + BendF::kCodes, u16(3 | (2 << 8)));
+  b.putU16(bend + BendF::kWarmUp, 4);
+  b.putF32(bend + BendF::kForceScale, 0.1f);
+  b.putF32(bend + BendF::kDamping, 0.8f);
+  b.putF32(bend + BendF::kStiffness, 0.5f);
+  b.putF32(bend + BendF::kWindFactor, 1.0f);
+  b.putU16(bend + BendF::kRelease, 3);
+  b.putU16(bend + BendF::kRelease + 2, 2);
+  b.putU16(bend + BendF::kSegments, 2);
+  b.putF32(bend + BendF::kExtraLength, 1.0f);
+  for (u32 a = 0; a < 3; ++a) b.putF32(bend + BendF::kVolume + 8 * a, 4.0f);
+  b.putU32(bend + BendF::kVolumeKind, 1);
+  b.putU32(bend + BendF::kSerialCount, 4);
+  // The billboards on the group chain: a motion record of kind 4 whose
+  // byte 120 is the chain's point count and whose 128 its descriptor.
+  const u32 dot = b.addBlock(372);
+  b.putF32(dot + kSize, 1.0f);
+  b.putPath(dot + LF::kPartAnim, kDemoCellAnim);
+  const u32 path = b.addBlock(uEffectVFR::kGroupStrandDescriptor + SDF::kSize);
+  b.data()[path + uEffectVFR::kGroupStrandCount] = 4;
+  const u32 chain = path + uEffectVFR::kGroupStrandDescriptor;
+  b.putU16(chain + SDF::kCodes, 3);
+  b.putU16(chain + SDF::kIterations, 2);
+  b.putF32(chain + SDF::kLength, 8.0f);
+  b.putF32(chain + SDF::kDamping, 0.5f);
+  b.putF32(chain + SDF::kStiffness, 0.5f);
+  b.setEntry(0, EflBuilder::typed(gen, 2), EflBuilder::typed(arc, 17), 0, EflBuilder::typed(motion, 1));
+  b.setEntry(1, EflBuilder::typed(gen, 2), EflBuilder::typed(rope, 12), 0, EflBuilder::typed(motion, 1));
+  b.setEntry(2, EflBuilder::typed(gen, 2), EflBuilder::typed(dot, 0), 0, EflBuilder::typed(path, 4));
+  return b.build();
+}
+
 }  // namespace effectkit

@@ -186,6 +186,13 @@ constexpr f32 kRicochetSpeed = 4.0f, kRicochetGravity = 0.15f;
 BurstList ricochetTrail();
 std::vector<u8> ricochetList();
 
+// A seed for the list fuzzer (no demo list uses these): an arc of 4
+// strands of 3 points (particle type 17, both phase sequences), a rope
+// between the particle and a tail point (type 12, chain shape 5 kind 0,
+// released after a countdown and spanning the tail) and billboards riding
+// move type 4's group chain of 4 points.
+std::vector<u8> chainSeedList();
+
 // The laser pieces' stage effects. The beam: a red glowing strip 100 long
 // along the unit's -x and about 8 wide, a stream of short-lived additive
 // dots spawned on that line every step (the beam scales its unit along x

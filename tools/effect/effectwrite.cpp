@@ -54,6 +54,8 @@ bool sample(const std::string& name, std::vector<u8>* out) {
     *out = effectkit::muzzleSmokeList();
   else if (name == "splat")
     *out = effectkit::bloodSplatList();
+  else if (name == "strands")
+    *out = effectkit::chainSeedList();
   else if (name == "cell")
     *out = effectkit::cellAnim();
   else if (name == "e2d")
@@ -76,7 +78,7 @@ bool sample(const std::string& name, std::vector<u8>* out) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|e2d|rim|set0-15|brazier|list|emptylist|sparks|ricochet|flash|smoke|splat|dust|curve0-3|seeds> <file or folder>\n");
+    std::fprintf(stderr, "usage: effectwrite <fire|ash|ember|cell|e2d|rim|set0-15|brazier|list|emptylist|sparks|ricochet|flash|smoke|splat|dust|strands|curve0-3|seeds> <file or folder>\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
         {"rEffectList", "sparks.efl", "sparks"},  {"rEffectList", "ricochet.efl", "ricochet"},
         {"rEffectList", "flash.efl", "flash"},    {"rEffectList", "dust.efl", "dust"},
         {"rEffectList", "smoke.efl", "smoke"},    {"rEffectList", "splat.efl", "splat"},
+        {"rEffectList", "strands.efl", "strands"},
         {"rEffectAnim", "cell.ean", "cell"},      {"rEffect2D", "sample.e2d", "e2d"},
         {"rEffectSetDataList", "brazier.esl", "brazier"},
     };

@@ -27,6 +27,7 @@
 #include "resource/sResource.h"
 #include "tests/effect/UnitHeapRefused.h"
 #include "tests/effect/resource/EffectTestFiles.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/effect/EffectKit.h"
 #include "tools/effect/EflBuilder.h"
 
@@ -823,6 +824,34 @@ TEST(EffectGroupBuildBytes, AHandWrittenListPlaysAsWritten) {
   EXPECT_NEAR(g.mMatrix.m[3].y, 2.0f, 1e-5f) << "the curve at the group's age 0";
   EXPECT_NEAR(g.mMatrix.m[3].z, 0.0f, 1e-5f);
   EXPECT_EQ(unit.getGeneratorBuffSize(), 4 * 304u + u32(sizeof(Group)));
+  unit.setEffectList(nullptr);
+}
+
+TEST_F(EffectGroupBuild, TheArcsRecordAndTheGroupChainsMoveDataHoldWhatTheirStepsWrite) {
+  // The fuzzer's chain seed: an arc of 4 strands of 3 points (a record one
+  // anchor count short would have been 12 bytes too small), a rope of type
+  // 12, and move type 4's chain of 4 points (16 + 64 a point would be 48
+  // bytes short of its record and points).
+  put("effect/ean/wp/cell64.ean", "nativePC", effectkit::cellAnim());
+  put("effect/efl/chains.efl", "nativePC", effectkit::chainSeedList());
+  auto* list = static_cast<rEffectList*>(
+      mManager->getResource(&rEffectList::DTI, "effect\\efl\\chains", sResource::kLoadNow));
+  ASSERT_NE(list, nullptr);
+  mLists.push_back(list);
+  uTestEffect unit;
+  unit.placeAt(ZeQuaternion{}, ZeVector3(0, 0, 0), 0);
+  unit.setEffectList(list);
+  ASSERT_EQ(unit.getGeneratorNum(), 3u) << std::hex << unit.mMode;
+  Group& arc = *unit.getGroup(0);
+  auto* particle = static_cast<uEffectVFR::ParticleRecord*>(uEffectVFR::takeParticle(arc));
+  ASSERT_NE(particle, nullptr);
+  EXPECT_NE(uEffectVFR::getStrandChain(arc, *particle), nullptr);
+  EXPECT_NE(unit.getGroup(1)->mpChainRecords, nullptr);
+  Group& path = *unit.getGroup(2);
+  EXPECT_GE(path.mExtraSize, uEffectVFR::getGroupChainSize(4));
+  unit.stepMoveTypeData(path);
+  ASSERT_NE(uEffectVFR::getGroupChain(path), nullptr);
+  EXPECT_EQ(uEffectVFR::getGroupChain(path)->mPointNum, 4u);
   unit.setEffectList(nullptr);
 }
 

@@ -171,6 +171,30 @@ TEST(EffectChainShapes, TemplateIsScaledPerAxisAndItsKindStepsTheScale) {
   expectPoint(rig.points(0, 3)[0], 3, 0, 0);
 }
 
+TEST(EffectChainShapes, TheAimAnglesTurnTheLineAndTheTemplateWithTheEmitter) {
+  // No spawn direction: the aim angles are the emitter's, a quarter turn
+  // about Z, and only under group flag 0x200000 do they turn the points
+  // (+X onto +Y).
+  using TF = uEffectVFR::TemplateField;
+  for (const u32 shape : {4u, 1u})
+    for (const bool aims : {false, true}) {
+      SCOPED_TRACE(shape * 10 + aims);
+      ChainRig rig;
+      rig.mGroup.mMatrix.m[0] = ZeVector4(0, 1, 0, 0);
+      rig.mGroup.mMatrix.m[1] = ZeVector4(-1, 0, 0, 0);
+      if (aims) rig.mGroup.mFlags |= 0x200000;
+      if (shape == 4) {
+        rig.line(0, 2.0f);
+      } else {
+        for (u32 a = 0; a < 3; ++a) putAt<f32>(rig.mShape, TF::kScale + 8 * a, 1.0f);
+        putAt<f32>(rig.mShape, TF::kPoints + 16, 2.0f);  // template point 1 at (2, 0, 0)
+      }
+      rig.shape(shape, 2);
+      for (u32 k = 0; k < 2; ++k)
+        expectPoint(rig.points(k, 2)[1], aims ? 0.0f : 2.0f, aims ? 2.0f : 0.0f, 0);
+    }
+}
+
 TEST(EffectChainShapes, JaggedLineJittersOnlyTheInnerPoints) {
   Jagged rig(3, 4.0f, ZeVector3(2, 2, 2), 0);
   EXPECT_EQ(rig.mGroup.mRandomCounter, Jagged::kDrawsBefore + 3);
@@ -343,6 +367,260 @@ TEST(EffectStrands, ArcAnchorsBulgeMostInTheMiddle) {
   EXPECT_FLOAT_EQ(uEffectVFR::getPhaseStart(0.0f), 0.01f);
   EXPECT_FLOAT_EQ(uEffectVFR::getPhaseStart(1.0f), 0.99f);
   EXPECT_FLOAT_EQ(uEffectVFR::getPhaseStart(0.5f), 0.5f);
+}
+
+
+// ---- Arcs (move type 17): three anchors of three points, bulge axis code
+// 2 (+Y, the ends along X), half width 2, height 1, phase step pi / 2;
+// the strands hang 4 long along -Y (segments of 2).
+using AF = uEffectVFR::ArcRecordField;
+
+struct ArcRig {
+  static constexpr u32 kRecordSize = 1280;
+  uEffectVFR mUnit;
+  uEffectVFR::Group mGroup;
+  std::vector<u8> mBlock = std::vector<u8>(1024, 0);
+  alignas(16) u8 mPool[kRecordSize] = {};
+  ArcRig(u16 iterations = 0, u8 phaseFlags = 0) {
+    uEffectVFR::initGroup(mGroup, mPool, kRecordSize, 1);
+    mGroup.mParticleType = 17;
+    mGroup.mpParticleBlock = mBlock.data();
+    mGroup.mParticleRoom = u32(mBlock.size());
+    mGroup.mBlockOffset[0] = u16(uEffectVFR::getParticleBaseSize(17));
+    mUnit.mpDrawCounter = &mGroup.mRandomCounter;
+    putAt<f32>(mBlock, 32, 1.0f);  // size 1
+    putAt<u32>(mBlock, AF::kAxisCode, 2);
+    mBlock[AF::kAnchorNum] = 3;
+    mBlock[AF::kPointNum] = 3;
+    mBlock[AF::kPhaseDivisions] = 1;
+    mBlock[AF::kPhaseFlags] = phaseFlags;
+    putAt<f32>(mBlock, 480, 2.0f);  // the width: the arc's half length
+    putAt<f32>(mBlock, AF::kHeight, 1.0f);
+    putAt<f32>(mBlock, AF::kAnchorBase, 0.1f);
+    putAt<f32>(mBlock, AF::kAnchorAmplitude, 0.5f);
+    putAt<f32>(mBlock, AF::kPointBase, 0.2f);
+    putAt<f32>(mBlock, AF::kPointAmplitude, 0.3f);
+    set(SF::kLength, 4.0f);
+    set(SF::kDamping, 0.5f);
+    set(SF::kStiffness, 0.5f);
+    putAt<u16>(mBlock, AF::kStrand + SF::kCodes, 3);
+    putAt<u16>(mBlock, AF::kStrand + SF::kIterations, iterations);
+  }
+  void set(u32 field, f32 v) { putAt<f32>(mBlock, AF::kStrand + field, v); }
+  uEffectVFR::ParticleRecord& born(const ZeVector3& at) {
+    auto& p = *static_cast<uEffectVFR::ParticleRecord*>(uEffectVFR::takeParticle(mGroup));
+    p.mPos[0] = p.mPos[1] = at;
+    mUnit.initMoveType(mGroup, reinterpret_cast<u8*>(&p), 1.0f, ZeVector3(0, 0, 1), 0);
+    return p;
+  }
+  uEffectVFR::StrandChain& arc(uEffectVFR::ParticleRecord& p) { return *uEffectVFR::getStrandChain(mGroup, p); }
+  // Point i of strand j's key k.
+  ZeVector3 key(uEffectVFR::ParticleRecord& p, u32 j, u32 k, u32 i) {
+    const ZeVector4& v = uEffectVFR::getChainPoints(mGroup, p, 2 * j + k, 3)[i];
+    return ZeVector3(v.x, v.y, v.z);
+  }
+};
+
+f32 distance(const ZeVector3& a, const ZeVector3& b) {
+  const ZeVector3 d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+TEST(EffectArcs, TheBirthHangsAStrandFromEachAnchorOfTheBulgedArc) {
+  ArcRig rig;
+  auto& p = rig.born(ZeVector3(0, 0, 10));
+  ASSERT_NE(uEffectVFR::getStrandChain(rig.mGroup, p), nullptr);
+  uEffectVFR::StrandChain& arc = rig.arc(p);
+  EXPECT_EQ(arc.mChain.mMode, 2u);
+  EXPECT_EQ(arc.mChain.mPointNum, 3u);
+  EXPECT_EQ(arc.strandNum(), 3u);
+  EXPECT_EQ(arc.mPhases.mStride, 3u * 32 + 16);
+  EXPECT_EQ(arc.strandSpacing(), 0.5f);
+  // The ends at +2 and -2 along X, the middle lifted by the full height.
+  const ZeVector3 anchors[3] = {{2, 0, 10}, {0, 1, 10}, {-2, 0, 10}};
+  for (u32 j = 0; j < 3; ++j) {
+    SCOPED_TRACE(j);
+    const ZeVector4& base = arc.strand(j)[6];
+    EXPECT_NEAR(distance(ZeVector3(base.x, base.y, base.z), anchors[j]), 0.0f, 2e-3f);
+    for (u32 k = 0; k < 2; ++k)
+      for (u32 i = 0; i < 3; ++i) EXPECT_NEAR(distance(rig.key(p, j, k, i), ZeVector3(0, -2.0f * f32(i), 0)), 0, 1e-5f);
+  }
+  // The particle pass steps the strands: the bases follow the particle.
+  p.mPos[0] = p.mPos[1] = ZeVector3(0, 0, 12);
+  rig.mUnit.runParticlePass(rig.mGroup);
+  ASSERT_NE(rig.mGroup.mpLiveHead, nullptr);
+  EXPECT_NEAR(arc.strand(1)[6].z, 12.0f, 1e-4f);
+  for (u32 i = 1; i < 3; ++i)
+    EXPECT_NEAR(distance(rig.key(p, 1, p.mKeySelect & 1, i), rig.key(p, 1, p.mKeySelect & 1, i - 1)), 2.0f, 1e-4f);
+  // One anchor: no spacing between strands, the one strand at the first end.
+  ArcRig one;
+  one.mBlock[AF::kAnchorNum] = 1;
+  auto& q = one.born(ZeVector3(0, 0, 0));
+  EXPECT_EQ(one.arc(q).strandSpacing(), 0.0f);
+  EXPECT_NEAR(one.arc(q).strand(0)[6].x, 2.0f, 1e-5f);
+  // A record too short for the strands' layout gets none.
+  ArcRig tooMany;
+  tooMany.mBlock[AF::kAnchorNum] = 9;
+  auto& r = tooMany.born(ZeVector3(0, 0, 0));
+  EXPECT_EQ(uEffectVFR::getStrandChain(tooMany.mGroup, r), nullptr);
+}
+
+TEST(EffectArcs, PhasesSwayTheStrandsApartWhileEverySegmentKeepsItsLength) {
+  // A weight along -Y and 6 iterations: without phases the three strands
+  // relax alike; with both channels each strand sways by its own phase.
+  for (const u8 phases : {u8(0), u8(3)}) {
+    SCOPED_TRACE(int(phases));
+    ArcRig rig(6, phases);
+    rig.set(SF::kWeight, 0.3f);
+    putAt<u16>(rig.mBlock, AF::kStrand + SF::kCodes, 5);  // along -Z, across the sway
+    auto& p = rig.born(ZeVector3(0, 0, 0));
+    uEffectVFR::StrandChain& arc = rig.arc(p);
+    for (u32 j = 0; j < 3; ++j) {
+      EXPECT_NEAR(distance(rig.key(p, j, 0, 0), ZeVector3(0, 0, 0)), 0.0f, 1e-6f);
+      for (u32 i = 1; i < 3; ++i) EXPECT_NEAR(distance(rig.key(p, j, 0, i), rig.key(p, j, 0, i - 1)), 2.0f, 1e-4f);
+    }
+    EXPECT_LT(rig.key(p, 0, 0, 2).z, -1.0f);
+    const f32 apart = distance(rig.key(p, 0, 0, 2), rig.key(p, 1, 0, 2));
+    if (phases == 0) {
+      EXPECT_LT(apart, 1e-5f);
+      continue;
+    }
+    EXPECT_GT(apart, 1e-3f);
+    // Each advance shifts the anchors' history and adds base + amplitude x
+    // the logistic value to its first entry.
+    const f32 h0 = arc.history(0)[0], x = arc.mPhases.mState[0];
+    uEffectVFR::advanceStrandPhases(arc);
+    const f32 next = 3.96f * x * (1.0f - x);
+    EXPECT_FLOAT_EQ(arc.mPhases.mState[0], next);
+    EXPECT_FLOAT_EQ(arc.history(0)[1], h0);
+    EXPECT_NEAR(arc.history(0)[0], std::fmod(0.1f + 0.5f * next + h0, 1.0f), 1e-5f);
+  }
+}
+
+TEST(EffectArcs, EachStepMovesTheStrandsWithTheirBasesAndTheWindSparesTheMiddle) {
+  // No forces, no damping, no stiffness, wind +X at factor 1 with no
+  // falloff; the strand spacing 0.5 and a wind amplitude 1 give the middle
+  // strand (sin(pi / 2) = 1) no wind and the end strands all of it.
+  ArcRig rig;
+  rig.mBlock[AF::kStrand + SF::kFlags] = SF::kDrift;  // the chain's wind bit
+  rig.set(SF::kDriftStrength, 1.0f);
+  rig.set(SF::kDamping, 0.0f);
+  rig.set(SF::kStiffness, 0.0f);
+  putAt<f32>(rig.mBlock, AF::kDriftFactor, 1.0f);
+  rig.mGroup.mWind = ZeVector3(1, 0, 0);
+  auto& p = rig.born(ZeVector3(0, 0, 0));
+  uEffectVFR::StrandChain& arc = rig.arc(p);
+  EXPECT_EQ(arc.mChain.mWindFactor, 1.0f);
+  // The particle moves by (0, 0, 3): every base with it.
+  p.mKeySelect = 1;
+  p.mPos[1] = ZeVector3(0, 0, 3);
+  const ZeMatrix identity;
+  rig.mUnit.updateStrandChains(rig.mGroup, p, identity, ZeVector3(0, 0, 1), 0);
+  for (u32 j = 0; j < 3; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(arc.strand(j)[6].z, 3.0f, 1e-5f) << "the stored base follows";
+    EXPECT_NEAR(distance(rig.key(p, j, 1, 0), ZeVector3(0, 0, 0)), 0.0f, 1e-6f);
+    for (u32 i = 1; i < 3; ++i) EXPECT_NEAR(distance(rig.key(p, j, 1, i), rig.key(p, j, 1, i - 1)), 2.0f, 1e-4f);
+    // The tip lags behind the move; the wind leans the end strands.
+    EXPECT_LT(rig.key(p, j, 1, 2).z, -0.5f);
+    if (j == 1)
+      EXPECT_NEAR(rig.key(p, j, 1, 2).x, 0.0f, 1e-3f);
+    else
+      EXPECT_GT(rig.key(p, j, 1, 2).x, 0.1f);
+  }
+  // Under "ChainResetFlag" the bases are taken as they are (no move) and
+  // the strands collapse onto them: the wind alone lays them out again, in
+  // the plane of the bases.
+  rig.mUnit.setModeBit(uEffectVFR::kChainResetFlag, true);
+  p.mPos[1] = ZeVector3(5, 0, 3);
+  rig.mUnit.updateStrandChains(rig.mGroup, p, identity, ZeVector3(0, 0, 1), 0);
+  EXPECT_NEAR(arc.strand(0)[6].x, 7.0f, 1e-5f);
+  for (u32 i = 0; i < 3; ++i) EXPECT_NEAR(rig.key(p, 0, 1, i).z, 0.0f, 1e-6f);
+  EXPECT_NEAR(distance(rig.key(p, 0, 1, 1), rig.key(p, 0, 1, 0)), 2.0f, 1e-4f);
+}
+
+// ---- The group's strand and chain (move type 4): three points, 4 long,
+// hanging along -Y from the emitter at (0, 0, 5), in the emitter's frame
+// at scale |(1, 1, 1)| x path length 0.5.
+struct GroupChainRig {
+  uEffectVFR mUnit;
+  uEffectVFR::Group mGroup;
+  std::vector<u8> mMotion = std::vector<u8>(512, 0);
+  alignas(16) u8 mExtra[512] = {};
+  GroupChainRig(size_t extra = uEffectVFR::getGroupChainSize(3)) {
+    mUnit.mpDrawCounter = &mGroup.mRandomCounter;
+    mGroup.mMotionKind = 4;
+    mGroup.mpMotionBlock = mMotion.data();
+    mGroup.mMotionRoom = u32(mMotion.size());
+    mGroup.mpExtra = mExtra;
+    mGroup.mExtraSize = u32(extra);
+    mGroup.mPathLength = 0.5f;
+    mGroup.mMatrix.m[3] = ZeVector4(0, 0, 5, 1);
+    mMotion[uEffectVFR::kGroupStrandCount] = 3;
+    const u32 d = uEffectVFR::kGroupStrandDescriptor;
+    putAt<u16>(mMotion, d + SF::kCodes, 3);
+    putAt<f32>(mMotion, d + SF::kLength, 4.0f);
+    putAt<f32>(mMotion, d + SF::kDamping, 0.5f);
+    putAt<f32>(mMotion, d + SF::kStiffness, 0.5f);
+  }
+  uEffectVFR::ChainRecord* chain() { return uEffectVFR::getGroupChain(mGroup); }
+  ZeVector3 point(u32 i, bool other = false) {
+    const ZeVector4& v = (other ? chain()->otherPositions(mGroup) : chain()->positions(mGroup))[i];
+    return ZeVector3(v.x, v.y, v.z);
+  }
+};
+
+TEST(EffectGroupChains, TheFirstUpkeepBuildsTheGroupsStrandAndLaterOnesSolveIt) {
+  GroupChainRig rig;
+  const f32 x = std::sqrt(3.0f) * 0.5f * 4.0f / 2.0f;
+  rig.mUnit.stepMoveTypeData(rig.mGroup);
+  ASSERT_NE(rig.chain(), nullptr);
+  const uEffectVFR::ChainRecord& chain = *rig.chain();
+  EXPECT_EQ(chain.mMode, 1u);
+  EXPECT_EQ(chain.mPointNum, 3u);
+  EXPECT_EQ(chain.mPrevAnchor[2], 5.0f) << "anchored at the emitter";
+  for (const bool other : {false, true})
+    for (u32 i = 0; i < 3; ++i) EXPECT_NEAR(rig.point(i, other).y, -x * f32(i), 1e-4f) << i;
+  // The emitter moves by (2, 0, 0); the next upkeep solves: point 0 on the
+  // anchor, every segment at its length, the tip trailing the move.
+  rig.mGroup.mMatrix.m[3] = ZeVector4(2, 0, 5, 1);
+  rig.mUnit.stepMoveTypeData(rig.mGroup);
+  EXPECT_NEAR(distance(rig.point(0), ZeVector3(0, 0, 0)), 0.0f, 1e-6f);
+  for (u32 i = 1; i < 3; ++i) EXPECT_NEAR(distance(rig.point(i), rig.point(i - 1)), x, 1e-4f);
+  EXPECT_LT(rig.point(2).x, -0.1f);
+  EXPECT_EQ(chain.mPrevAnchor[0], 2.0f);
+  // The follow pass's upkeep does not solve again.
+  const ZeVector3 tip = rig.point(2);
+  rig.mGroup.mMatrix.m[3] = ZeVector4(4, 0, 5, 1);
+  rig.mUnit.stepMoveTypeData(rig.mGroup, false);
+  EXPECT_EQ(rig.point(2).x, tip.x);
+  // Move data too short for the record and its points holds no chain.
+  GroupChainRig small(16 + 3 * 64);
+  small.mUnit.stepMoveTypeData(small.mGroup);
+  EXPECT_EQ(small.chain(), nullptr);
+}
+
+TEST(EffectGroupChains, MoveType4sParticlesRideTheChainAsAPolyline) {
+  // The distance key (motion data byte 56) walks the chain's points from
+  // the emitter; at the chain's length the last point and the path's end.
+  GroupChainRig rig;
+  alignas(16) u8 block[128] = {};
+  const auto place = [&](f32 s, u32* result = nullptr) {
+    std::memcpy(block + 56, &s, 4);
+    ZeVector3 out;
+    const u32 r = rig.mUnit.calcPolylinePos(rig.mGroup, block, &out, 0);
+    if (result) *result = r;
+    return out;
+  };
+  EXPECT_NEAR(distance(place(3.0f), ZeVector3(0, 0, 5)), 0.0f, 1e-6f) << "no chain yet: the spawn point";
+  rig.mUnit.stepMoveTypeData(rig.mGroup);
+  const f32 x = std::sqrt(3.0f);
+  u32 result = 1;
+  EXPECT_NEAR(distance(place(0.5f * x, &result), ZeVector3(0, -0.5f * x, 5)), 0.0f, 1e-4f);
+  EXPECT_EQ(result, 0u);
+  EXPECT_NEAR(distance(place(1.5f * x), ZeVector3(0, -1.5f * x, 5)), 0.0f, 1e-4f);
+  EXPECT_NEAR(distance(place(9.0f, &result), ZeVector3(0, -2.0f * x, 5)), 0.0f, 1e-4f);
+  EXPECT_EQ(result, 0x400u);
 }
 
 }  // namespace effectchainbirthtest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -685,6 +686,194 @@ TEST(EffectChainTypes, TheKindMovesThePointsAndTheResetMarksTheSegmentState) {
   twelve.mUnit.setModeBit(uEffectVFR::kChainResetFlag, true);
   twelve.pass(ZeVector3(1, 0, 0));
   EXPECT_TRUE(r.mFlags & uEffectVFR::kChainSegmentState);
+}
+
+
+// ---- Shape 5's segment states, on type 12 (parameters at 432).
+using Rope = EffectChain::RopePart;
+using Curve = EffectChain::CurvePart;
+using BF = uEffectVFR::ChainBendField;
+using AF = uEffectVFR::ChainAimField;
+
+void expectVec(const f32 v[3], const ZeVector3& e) {
+  EXPECT_NEAR(v[0], e.x, 1e-5f);
+  EXPECT_NEAR(v[1], e.y, 1e-5f);
+  EXPECT_NEAR(v[2], e.z, 1e-5f);
+}
+
+struct SegmentRig : ChainTypeRig {
+  SegmentRig(u32 kind, u32 parameter) : ChainTypeRig(12, 4) {
+    word()[CF::kVariant] = u8(kind);
+    word()[CF::kArgument] = u8(parameter);
+    mGroup.mPosOffset = ZeVector3(1, 2, 3);  // a volume of kind 0 is its offset
+  }
+  void set(u32 field, f32 v) { putAt<f32>(mBlock, 432 + field, v); }
+  template <class T>
+  void put(u32 field, T v) {
+    putAt<T>(mBlock, 432 + field, v);
+  }
+  template <class Part>
+  Part& part(uEffectVFR::ParticleRecord& p) {
+    return *reinterpret_cast<Part*>(reinterpret_cast<u8*>(&p) + mGroup.mBlockOffset[0]);
+  }
+  // `mark` bytes from `markAt` of the point block are set to 0x7F first.
+  uEffectVFR::ParticleRecord& bornToward(const ZeVector3& at, const ZeVector3& direction, u32 flags,
+                                         u32 markAt = 0, u32 mark = 0) {
+    auto& p = *static_cast<uEffectVFR::ParticleRecord*>(uEffectVFR::takeParticle(mGroup));
+    std::memset(reinterpret_cast<u8*>(&p) + mGroup.mBlockOffset[0] + markAt, 0x7F, mark);
+    p.mPos[0] = p.mPos[1] = at;
+    mUnit.initMoveType(mGroup, reinterpret_cast<u8*>(&p), 1.0f, direction, flags);
+    return p;
+  }
+};
+
+TEST(EffectChainSegments, TheBendKindHoldsTheRopeBetweenTheParticleAndItsTail) {
+  // Start force on -Y, end force on +X (the emitter turned a quarter about
+  // Z takes it to +Y), warm-up 4, wind factor 2 and falloff 1.5 / (4 - 1).
+  const auto common = [](SegmentRig& rig) {
+    rig.put<u16>(BF::kCodes, u16(3 | (0 << 8)));
+    rig.put<u16>(BF::kWarmUp, 4);
+    rig.put<u8>(BF::kFlags, BF::kWind);
+    rig.set(BF::kForceScale, 0.25f);
+    rig.set(BF::kDamping, 0.9f);
+    rig.set(BF::kStiffness, 0.5f);
+    rig.set(BF::kWindFactor, 2.0f);
+    rig.set(BF::kWindFalloff, 1.5f);
+    rig.mGroup.mMatrix.m[0] = ZeVector4(0, 1, 0, 0);
+    rig.mGroup.mMatrix.m[1] = ZeVector4(-1, 0, 0, 0);
+  };
+  // Released at once (parameter bit 0, countdown 0): only the tail is held;
+  // the length 6 grows by 0.5 a step.
+  {
+    SegmentRig rig(0, 0x1);
+    common(rig);
+    rig.set(BF::kLength, 6.0f);
+    rig.set(BF::kLengthSpeed, 0.5f);
+    auto& p = rig.born(ZeVector3(0, 0, 10));
+    const Rope& rope = rig.part<Rope>(p);
+    EXPECT_EQ(rope.mAnchorFlags, Rope::kTailAnchored | Rope::kLengthMoves);
+    EXPECT_EQ(rope.mWarmUpNum, 4u);
+    EXPECT_EQ(rope.mLength[0], 6.0f);
+    EXPECT_EQ(rope.mLength[1], 6.0f);
+    EXPECT_EQ(rope.mLengthVelocity, 0.5f);
+    EXPECT_EQ(rope.mForceScale, 0.25f);
+    EXPECT_EQ(rope.mStiffness, 0.5f);
+    EXPECT_EQ(rope.mWindFactor, 2.0f);
+    EXPECT_FLOAT_EQ(rope.mWindFalloff, 0.5f);
+    expectVec(rope.mTail, ZeVector3(1, 2, 3));
+    for (u32 k = 0; k < 2; ++k) {
+      expectVec(rope.mForceA[k], ZeVector3(0, -1, 0));
+      expectVec(rope.mForceB[k], ZeVector3(0, 1, 0));
+    }
+    expectVec(rope.mLocalForceB, ZeVector3(1, 0, 0));
+    EXPECT_TRUE(p.mFlags & uEffectVFR::kChainSegmentState);
+  }
+  // Spanned (parameter bit 2): the distance to the tail (5) plus the slack
+  // 0.5, closing in by 1 / (3 + 1); both ends held.
+  {
+    SegmentRig rig(0, 0x4);
+    common(rig);
+    rig.mGroup.mMatrix = ZeMatrix();
+    rig.set(BF::kExtraLength, 0.5f);
+    rig.put<u16>(BF::kSegments, 3);
+    auto& p = rig.born(ZeVector3(4, 6, 3));
+    const Rope& rope = rig.part<Rope>(p);
+    EXPECT_EQ(rope.mAnchorFlags, Rope::kTailAnchored | Rope::kBothAnchored);
+    EXPECT_FLOAT_EQ(rope.mLength[0], 5.5f);
+    EXPECT_FLOAT_EQ(rope.mLength[1], 5.5f);
+    EXPECT_EQ(rope.mLengthVelocity, 0.5f);
+    EXPECT_EQ(rope.mFollowRate, 0.25f);
+  }
+  // The spawn direction as both forces (flags bits 2 and 3), the end's
+  // scaled per axis only (bit 1).
+  {
+    SegmentRig rig(0, 0);
+    common(rig);
+    rig.put<u8>(BF::kFlags, BF::kStartSpawn | BF::kEndSpawn | BF::kEndScaled);
+    rig.mGroup.mScale = ZeVector3(2, 2, 2);
+    auto& p = rig.bornToward(ZeVector3(0, 0, 0), ZeVector3(0, 0, 1), uEffectVFR::kDirValid);
+    const Rope& rope = rig.part<Rope>(p);
+    expectVec(rope.mForceA[0], ZeVector3(0, 0, 1));
+    expectVec(rope.mForceB[1], ZeVector3(0, 0, 2));
+    EXPECT_EQ(rope.mWindFactor, 0.0f) << "the spawn flags clear the wind bit";
+  }
+}
+
+TEST(EffectChainSegments, TheAimedKindsTurnTheirAxisOntoTheSpawnDirectionAndTheSpinAddsItsAmplitude) {
+  // Axis +X, shape code 2 (word bits 12-15), amplitude 0.75, spawn
+  // direction +Y: the bend lies on +Y in both keys.
+  for (const u32 kind : {1u, 2u}) {
+    SCOPED_TRACE(kind);
+    SegmentRig rig(kind, 0);
+    rig.put<u32>(AF::kWord, 0x2000u);
+    rig.set(AF::kAmplitude, 0.75f);
+    for (u32 a = 0; a < 3; ++a) {
+      rig.set(AF::kFactors + 8 * a, 0.5f + f32(a));
+      rig.set(AF::kAmplitudeRange + 8 * a, 1.0f + f32(a));
+      rig.set(AF::kAmplitudeSpeeds + 8 * a, 0.1f);
+    }
+    rig.put<u16>(AF::kRegenerate, 5);
+    // The curve's point block ends where the jitter's amplitude keys begin.
+    const u32 end = u32(offsetof(Curve, mAmplitudeKey));
+    auto& p = rig.bornToward(ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), uEffectVFR::kDirValid, end, 4);
+    const Curve& curve = rig.part<Curve>(p);
+    expectVec(curve.mBend[0], ZeVector3(0, 1, 0));
+    expectVec(curve.mBend[1], ZeVector3(0, 1, 0));
+    EXPECT_EQ(curve.mShape, 2u);
+    EXPECT_EQ(curve.mAmplitude, 0.75f);
+    expectVec(curve.mEnd, ZeVector3(1, 2, 3));
+    if (kind == 1) {
+      EXPECT_EQ(curve.mRegenerate, 0u);
+      EXPECT_EQ(reinterpret_cast<const u8*>(&curve)[end], 0x7F) << "nothing written past the curve's block";
+      continue;
+    }
+    EXPECT_EQ(curve.mRegenerate, 1u) << "the first jitter is wanted at once";
+    EXPECT_EQ(curve.mRegenerateCount, 5u);
+    expectVec(curve.mAmplitudeFactor, ZeVector3(0.5f, 1.5f, 2.5f));
+    expectVec(curve.mAmplitudeKey[1], ZeVector3(1, 2, 3));
+    expectVec(curve.mAmplitudeVelocity, ZeVector3(0.1f, 0.1f, 0.1f));
+  }
+  // Direction mode 6 keeps the drawn angles (zero) and their speeds: the
+  // bend is the axis itself.
+  SegmentRig rig(1, 0);
+  rig.put<u32>(AF::kWord, 0x600u);
+  rig.set(AF::kAngularSpeeds + 16, 0.2f);
+  auto& p = rig.bornToward(ZeVector3(0, 0, 0), ZeVector3(0, 1, 0), uEffectVFR::kDirValid);
+  const Curve& curve = rig.part<Curve>(p);
+  expectVec(curve.mBend[0], ZeVector3(1, 0, 0));
+  expectVec(curve.mBendAngularVelocity, ZeVector3(0, 0, 0.2f));
+  // A record too short for the spin's state leaves the block alone.
+  SegmentRig shortRig(2, 0);
+  shortRig.mGroup.mParticleRoom = 432 + AF::kSpinSize - 4;
+  auto& q = *static_cast<uEffectVFR::ParticleRecord*>(uEffectVFR::takeParticle(shortRig.mGroup));
+  u8* block = reinterpret_cast<u8*>(&q) + shortRig.mGroup.mBlockOffset[0];
+  std::memset(block, 0x7F, 4);
+  shortRig.mUnit.initMoveType(shortRig.mGroup, reinterpret_cast<u8*>(&q), 1.0f, ZeVector3(0, 1, 0),
+                              uEffectVFR::kDirValid);
+  EXPECT_EQ(block[0], 0x7F);
+  EXPECT_TRUE(q.mFlags & uEffectVFR::kChainSegmentState);
+}
+
+TEST(EffectChainSegments, TheEmissionHandsItsPositionBlockToShapeTwo) {
+  // A box of half width 2 split in two: the first particle's spawn offset is
+  // (-2, 0, 0), which shape 2 keeps after its three arrays.
+  effecttest::BirthRig rig;
+  rig.useMoveRecord(3);
+  putAt<f32>(rig.mGenerator, uEffectVFR::SpawnField::kShapeSize, 2.0f);
+  rig.mGenerator[uEffectVFR::SpawnField::kShapeType] = 1;
+  putAt<u32>(rig.mGenerator, uEffectVFR::SpawnField::kDivisionNum, 2);
+  const u32 word = uEffectVFR::getChainWordAt(3);
+  rig.mMoveRecord[word + CF::kShape] = 2;
+  rig.mMoveRecord[word + CF::kPointNum] = 1;
+  putAt<f32>(rig.mMoveRecord, uEffectVFR::getChainParamsAt(3), 3.0f);
+  rig.mGroup.mBlockOffset[0] = 272;
+  auto* p = rig.take();
+  rig.mUnit.initParticle(rig.mGroup, p, 0.0f, nullptr);
+  auto& record = *static_cast<uEffectVFR::ParticleRecord*>(p);
+  EXPECT_EQ(record.mSpare, 1u);
+  const ZeVector4* kept = uEffectVFR::getChainPoints(rig.mGroup, record, 3, 1);
+  EXPECT_EQ(kept->x, -2.0f);
+  EXPECT_EQ(kept->y, 0.0f);
 }
 
 }  // namespace effectchaintypestest
