@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "game/flow/area/aGame.h"
@@ -13,7 +14,10 @@
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/resource/rPos.h"
 #include "game/object/collapse/uOma004_Collapse.h"
+#include "resource/rMotionList.h"
 #include "tests/game/object/setpiece/StagePartsFixture.h"
+#include "tests/resource/cFileImageTestSupport.h"
+#include "tools/formats/MotionWriter.h"
 
 namespace collapsetest {
 
@@ -72,6 +76,24 @@ protected:
     return d;
   }
   Collapse& d() { return *mpDirector; }
+  // A motion list of `count` motions of 10 frames, held by the world.
+  rMotionList* motionList(u32 count) {
+    std::vector<std::optional<motionWriter::Motion>> motions;
+    for (u32 m = 0; m < count; ++m) {
+      motionWriter::Motion motion;
+      motion.frameNum = 10;
+      motions.push_back(motion);
+    }
+    auto* list = new rMotionList;
+    EXPECT_TRUE(loadBytes(*list, motionWriter::buildLmt(motions)));
+    mLists.push_back(list);
+    return list;
+  }
+  void releaseFiles() override {
+    for (rMotionList* list : mLists) list->release();
+    mLists.clear();
+  }
+  std::vector<rMotionList*> mLists;
   // The director put straight into action a (the host's request).
   void goTo(s32 a) {
     d().requestAction(a, 0, nullptr, -1, 0);
