@@ -40,6 +40,7 @@ public:
   u8 mbDown = 0;
   s32 mRowMotion = -1;
   u8 mLastAction = 0;
+  u8 mbReady = 0;  // set when a cut event's motions have ended
 
 private:
   void runState(uOma004_Collapse& d);
