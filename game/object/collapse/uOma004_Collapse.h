@@ -148,6 +148,10 @@ public:
     void placeAtRecord(s32 r) const;
     // Posture, state byte 1 and player motion 0xF00 + m.
     void playEventMotion(u32 m) const;
+    // The start's hold on the player (hits, collision, weapon, fade mode) is
+    // on; letGo undoes it once.
+    void letGo();
+    u8 mbHeld = 0;
   };
   class cActPlRun : public cActPlBase {
     ZE_DTI_DECLARE(cActPlRun)

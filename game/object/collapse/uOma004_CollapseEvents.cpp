@@ -94,7 +94,8 @@ uPlayer* Collapse::cActPlBase::getPlayer() const {
 }
 
 Collapse* Collapse::cActPlBase::getDirector() const {
-  cUnit* partner = getPartner();
+  // A director being killed is gone for its events.
+  cUnit* partner = isPartnerValid() ? getPartner() : nullptr;
   return partner ? partner->castTo<Collapse>() : nullptr;
 }
 
@@ -110,20 +111,32 @@ void Collapse::cActPlBase::start() {
   p->setMotionList(d->mpMotionList[p->mCharacterByte == 1 ? 2 : 1], kEventMotionList);
   p->setWeaponDraw(0, 1, 1);
   p->pushViewFadeMode(1);
+  mbHeld = 1;
+}
+
+void Collapse::cActPlBase::letGo() {
+  uPlayer* p = getPlayer();
+  if (!p || !mbHeld) return;
+  p->setHitEnable(1, 1);
+  p->setStageAdjust(true);
+  p->mObjAdj.setAllSkip(false);
+  p->setWeaponDraw(1, 1, 1);
+  p->popViewFadeMode();
+  mbHeld = 0;
 }
 
 void Collapse::cActPlBase::end() {
-  if (uPlayer* p = getPlayer(); p && getDirector()) {
-    p->setHitEnable(1, 1);
-    p->setStageAdjust(true);
-    p->mObjAdj.setAllSkip(false);
-    p->setWeaponDraw(1, 1, 1);
-    p->popViewFadeMode();
-  }
+  letGo();
   cEventAct::end();
 }
 
-s32 Collapse::cActPlBase::eventMove() { return getPlayer() && getDirector() ? kStateRunning : kStateAborted; }
+s32 Collapse::cActPlBase::eventMove() {
+  if (getPlayer() && getDirector()) return kStateRunning;
+  // An aborted event is not ended: a player is never left without hits or
+  // collision once his director is gone.
+  letGo();
+  return kStateAborted;
+}
 
 void Collapse::cActPlBase::placeAtRecord(s32 r) const {
   uPlayer* p = getPlayer();
@@ -175,9 +188,9 @@ void Collapse::cActPlRun::start() {
 }
 
 s32 Collapse::cActPlRun::eventMove() {
+  if (cActPlBase::eventMove() == kStateAborted) return kStateAborted;
   uPlayer* p = getPlayer();
   Collapse* d = getDirector();
-  if (!p || !d) return kStateAborted;
   const f32 dist = p->mCharacterByte == 0 ? d->mDistPair : -d->mDistPair;
   const f32 yaw = d->getAngleY();
   p->setPosChecked(d->mPos + ZeVector3(dist * std::cos(yaw), 0.0f, -dist * std::sin(yaw)));
@@ -194,7 +207,7 @@ void Collapse::cActPlRun::end() {
   mPrompt.remove();
   if (!p || !d) return;
   const s32 n = p->mPlayerNo;
-  if (p) p->setMoveOverride(0, ZeVector3(0, 0, 0));
+  p->setMoveOverride(0, ZeVector3(0, 0, 0));
   // A member tells the host a local runner's count at the leg's end (his own entry).
   if (!isHost() && p->mControlKind == uPlayer::kControlPad) d->sendObjType5(n);
   if (n > 1) return;
@@ -227,9 +240,9 @@ void Collapse::cActPlActBtn::start() {
 }
 
 s32 Collapse::cActPlActBtn::eventMove() {
+  if (cActPlBase::eventMove() == kStateAborted) return kStateAborted;
   uPlayer* p = getPlayer();
   Collapse* d = getDirector();
-  if (!p || !d) return kStateAborted;
   const s32 n = p->mPlayerNo;
   if (mStep[0] == 0) {
     if (mWindow <= 0.0f || d->isPassed(n)) {
@@ -261,9 +274,9 @@ void Collapse::cActPlSuccess::start() {
 }
 
 s32 Collapse::cActPlSuccess::eventMove() {
+  if (cActPlBase::eventMove() == kStateAborted) return kStateAborted;
   uPlayer* p = getPlayer();
   Collapse* d = getDirector();
-  if (!p || !d) return kStateAborted;
   if (mStep[0] == 0) {
     playEventMotion(mMotion);
     mStep[0] = 1;
@@ -311,8 +324,8 @@ void Collapse::cActPlFailed::end() {
 }
 
 s32 Collapse::cActPlFailed::eventMove() {
+  if (cActPlBase::eventMove() == kStateAborted || !mbFlagged) return kStateAborted;
   uPlayer* p = getPlayer();
-  if (!p || !getDirector() || !mbFlagged) return kStateAborted;
   if (mStep[0] == 0) {
     mStep[0] = 1;
   } else if (mStep[0] == 1) {

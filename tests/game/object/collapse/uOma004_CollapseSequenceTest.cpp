@@ -187,6 +187,27 @@ TEST_F(CollapseSequence, TheFinalPromptCountsATieAsPlayerZeroAhead) {
   EXPECT_EQ(Collapse::PromptRow(d().promptRow(12, 1)).mMotion, 11u) << "player 1 behind 50";
 }
 
+// A run event holds the player (collision, push-out, hits); the director
+// gone, the event is aborted and gives all of it back (an aborted event
+// stays until the player's next action).
+TEST_F(CollapseSequence, ARunnerWhoseDirectorGoesGetsHisCollisionBack) {
+  bothPlayers(ZeVector3(-20000, 0, 0));
+  buildDirector();
+  frame();
+  goTo(3);
+  frame();
+  ASSERT_TRUE(p(0)->isEventActionOf(&Collapse::cActPlRun::DTI));
+  EXPECT_EQ(p(0)->mbScrAdjOn, 0);
+  EXPECT_TRUE(p(0)->mObjAdj.isAllSkip());
+  d().kill();
+  for (s32 f = 0; f < 3; ++f) frame();
+  const auto* run = static_cast<const cEventAct*>(p(0)->getRunningAction());
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->mState, cEventAct::kStateAborted);
+  EXPECT_EQ(p(0)->mbScrAdjOn, 1);
+  EXPECT_FALSE(p(0)->mObjAdj.isAllSkip());
+}
+
 // In the curve zone the rail runs about record 64: the yaw is the way to the
 // centre less a quarter turn.
 TEST_F(CollapseSequence, InTheCurveTheRailCirclesTheCentre) {
@@ -203,6 +224,34 @@ TEST_F(CollapseSequence, InTheCurveTheRailCirclesTheCentre) {
   EXPECT_NEAR(d().getAngleY(), -3.14159265f / 2.0f, 1e-4f);
   EXPECT_NEAR(d().mPos.x, -5015.0f, 1e-2f);
   EXPECT_NEAR(d().mPos.z, 0.0f, 1e-2f);
+}
+
+// A member's director stops its rail at a leg's end and waits for the
+// host's change; its local runner's count goes to the host (message 5, his
+// own entry) when the leg ends.
+TEST_F(CollapseSequence, AMembersRailStopsAtTheLegsEndAndItsRunnerReportsHisCount) {
+  openCoop(kGuest);
+  bothPlayers(ZeVector3(-20000, 0, 0));
+  p(0)->mControlKind = uPlayer::kControlNetwork;
+  buildDirector();
+  frame();
+  goTo(3);
+  ASSERT_EQ(d().mActionNo, 3);
+  d().mPos = kZoneAt[1];
+  d().updateLocalMatrix();
+  d().updateWorldMatrix();
+  players(true, false);
+  frame();
+  EXPECT_EQ(d().mbRailStopped, 1);
+  const ZeVector3 stopped = d().mPos;
+  players(true, false);
+  frame();
+  EXPECT_TRUE(d().mPos == stopped) << "the rail waits for the host";
+  EXPECT_EQ(d().mActionNo, 3);
+  clearJournal();
+  goTo(4);  // the host's change arrives
+  frame();
+  EXPECT_NE(frameOf("sent object 5"), 0u) << dump();
 }
 
 TEST_F(CollapseSequence, ThePromptsWindowAndTextFollowTheLevel) {
