@@ -59,7 +59,8 @@ constexpr f32 kWeaponRingHoldOff = 0.3f;
 constexpr f32 kGoalBlack = 0.25f, kFadeValue = 32.0f;
 constexpr s32 kGoalStartGroup = 3, kGoalStartArea = 1, kGoalStartRow = 1;
 constexpr u32 kGoalMotion = 0x500;
-// The run effects: the units of effect line 19 ("FxPawn") made from these core lists.
+// The run effects: the units of effect line 19 ("FxPawn") made from these
+// core lists ("cr0000" and "cr001f").
 constexpr u32 kRunEffectLine = 19;
 constexpr u32 kRunEffectLists[2] = {0x00, 0x1f};
 
@@ -113,7 +114,7 @@ void Collapse::killRunEffects() {
   for (u32 id : kRunEffectLists) {
     sNoxEffect::EffectKey key;
     key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindCore;
-    key.mWord[sNoxEffect::EffectKey::kIdLow] = id;
+    key.mWord[sNoxEffect::EffectKey::kNo] = id;
     char path[sNoxEffect::kEffectPathMax];
     sNoxEffect::makeEffectPath(path, key);
     // A list nobody holds has no live unit.

@@ -13,6 +13,7 @@
 #include "game/flow/system/sTransition.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/view/pad/sNoxPad.h"
+#include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/object/collapse/CollapseTestSupport.h"
 
 namespace {
@@ -206,6 +207,36 @@ TEST_F(CollapseSequence, ARunnerWhoseDirectorGoesGetsHisCollisionBack) {
   EXPECT_EQ(run->mState, cEventAct::kStateAborted);
   EXPECT_EQ(p(0)->mbScrAdjOn, 1);
   EXPECT_FALSE(p(0)->mObjAdj.isAllSkip());
+}
+
+// One frame into a leg the run effects stop: units of the pawn line made
+// from core lists 0x00 and 0x1f; another core list, or those lists on
+// another line, play on.
+TEST_F(CollapseSequence, ALegStopsTheRunEffectsOneFrameIn) {
+  bothPlayers(ZeVector3(-20000, 0, 0));
+  buildDirector();
+  frame();
+  const sNoxEffect::EffectKey run0 = effecttest::keyOf(0, 0, 0, 0x00), run1 = effecttest::keyOf(0, 0, 0, 0x1f);
+  const sNoxEffect::EffectKey other = effecttest::keyOf(0, 0, 0, 0x05);
+  const struct {
+    sNoxEffect::EffectKey mKey;
+    u32 mLine;
+    bool mStops;
+  } spawns[] = {{run0, 19, true}, {run1, 19, true}, {other, 19, false}, {run0, 18, false}};
+  std::vector<s32> handles;
+  for (const auto& e : spawns) {
+    effecttest::addListUnderRoot(e.mKey);
+    cResource* list = sNoxEffect::loadKeyList(e.mKey);
+    ASSERT_NE(list, nullptr);
+    handles.push_back(sNoxEffect::get()->spawnEffect(list, ZeVector3(0, 0, 0), ZeVector3(0, 0, 0), 4,
+                                                     sNoxEffect::SpawnParam(), e.mLine));
+    list->release();
+    ASSERT_GT(handles.back(), 0);
+  }
+  goTo(3);
+  frame();
+  for (size_t i = 0; i < handles.size(); ++i)
+    EXPECT_EQ(sNoxEffect::get()->findOwnerEffect(handles[i]) == nullptr, spawns[i].mStops) << i;
 }
 
 // In the curve zone the rail runs about record 64: the yaw is the way to the
