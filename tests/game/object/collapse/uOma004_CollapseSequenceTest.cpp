@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sTransition.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/pad/sNoxPad.h"
 #include "tests/game/view/effect/EffectListTestSupport.h"
 #include "tests/game/object/collapse/CollapseTestSupport.h"
@@ -207,6 +210,37 @@ TEST_F(CollapseSequence, ARunnerWhoseDirectorGoesGetsHisCollisionBack) {
   EXPECT_EQ(run->mState, cEventAct::kStateAborted);
   EXPECT_EQ(p(0)->mbScrAdjOn, 1);
   EXPECT_FALSE(p(0)->mObjAdj.isAllSkip());
+}
+
+// A runner with a camera controller gets the run camera as its callback
+// at priority 8 for the leg and loses it at the leg's end; the opening
+// cut's event camera pushes the views and the second part gives them back.
+TEST_F(CollapseSequence, TheRunCameraRidesTheRunnersControllerForTheLeg) {
+  bothPlayers(ZeVector3(-20000, 0, 0));
+  auto camera = std::make_unique<uCameraCtrl>();
+  camera->mpParent = p(0);
+  p(0)->setCameraCtrl(camera.get());
+  ASSERT_EQ(p(0)->getCameraCtrl(), camera.get());
+  buildDirector();
+  frame();
+  mbMotionsPlayOut = true;
+  goTo(1);
+  frame();
+  EXPECT_EQ(sNoxCamera::get()->getCamStack(), 0) << "the event camera pushed the views";
+  ASSERT_TRUE(runUntil(3, 10));
+  frame();  // the director's leg starts
+  frame();  // the players' run events start
+  EXPECT_EQ(sNoxCamera::get()->getCamStack(), -1) << "and the cut's end gave them back";
+  ASSERT_EQ(camera->getCallbackNum(), 1u);
+  const uCameraCallback::Handle handle = d().mCameraDriver[0].mHandle;
+  EXPECT_EQ(camera->getCallbackPriority(handle), 8);
+  EXPECT_EQ(d().mCameraDriver[0].mpDirector, &d());
+  goTo(4);
+  frame();
+  frame();
+  EXPECT_EQ(camera->getCallbackNum(), 0u);
+  EXPECT_EQ(camera->getCallbackPriority(handle), -1);
+  p(0)->setCameraCtrl(nullptr);
 }
 
 // One frame into a leg the run effects stop: units of the pawn line made
