@@ -371,9 +371,12 @@ void cOma016ActCut01::onMove(Cut& d) {
   for (s32 n = 0; n < 2; ++n) {
     cActionButton* prompt = d.mPrompt[n].get();
     if (!prompt) continue;
-    // Live for this frame only: the persistent byte stays clear.
+    // Offered frame by frame until the player is judged. The prompt system
+    // works its active byte out of the enable byte at each update, so the
+    // enable byte is what keeps the prompt up (registered off, it shows
+    // from the first frame of this move on).
     if (d.isJudged(n)) prompt->mEnable = prompt->mActive = 0;
-    else prompt->mActive = 1;
+    else prompt->mEnable = 1;
   }
   const uEm44* boss = d.getBoss();
   if (!boss || !boss->mbReady) return;

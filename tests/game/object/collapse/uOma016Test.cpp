@@ -136,8 +136,12 @@ TEST_F(BossCut, BothPressingInTimeFinishTheBossBehindTheEndFade) {
   cutFrame();
   ASSERT_NE(mpCut->mPrompt[0].get(), nullptr);
   EXPECT_EQ(mpCut->mPrompt[0].get()->mCheckCode, uOma016::kPromptText);
-  EXPECT_EQ(mpCut->mPrompt[0].get()->mEnable, 0) << "live a frame at a time";
+  EXPECT_EQ(mpCut->mPrompt[0].get()->mEnable, 1) << "offered while not judged";
   for (s32 n = 0; n < 2; ++n) uOma016::onButtonPress(mpCut, n, 0, 0, 0.0f);
+  mbBossMotionsEnd = false;
+  cutFrame();
+  EXPECT_EQ(mpCut->mPrompt[0].get()->mEnable, 0) << "withdrawn once judged";
+  mbBossMotionsEnd = true;
   ASSERT_TRUE(cutUntil(3, 10)) << dump();
   // 30 frames of cut 2 raise the progress past the cut, while the boss's
   // motion still plays.
