@@ -2,9 +2,12 @@
 // rail with both players glued beside it while a walkway falls apart behind
 // them. A player keeps up by mashing the run button; one whose presses fall
 // behind the required rate fails, and so does one who misses a leg-end
-// button prompt. This is the director's run bookkeeping: the press history
-// and counts the prompts feed, the run speed factor, the rate test and the
-// pass and judged bits, the stream cues, its zones and resources.
+// button prompt; every failure ends in the failing player's death, success
+// in the goal at the next start position. Here: the run bookkeeping (press
+// history and counts, the speed factor, the rate test, the pass and judged
+// bits, the stream cues, zones and resources, uOma004_Collapse.cpp), the 22
+// actions (uOma004_CollapseActions.cpp) and the players' events with the run
+// camera (uOma004_CollapseEvents.cpp).
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
