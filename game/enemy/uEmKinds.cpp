@@ -2,6 +2,7 @@
 #include "game/enemy/uEmKinds.h"
 
 #include "game/enemy/cEm40Action.h"
+#include "game/flow/manager/sAreaHit.h"
 
 #include "game/flow/script/order/cFSMOrderKinds.h"
 
@@ -46,3 +47,15 @@ void uEm40::setPartLives(s16 armL, s16 armR, s16 head) {
 
 cFSMOrder* uEm30::createFsmOrder() { return new cFSMOrderEm30(this); }
 cFSMOrder* uEm34::createFsmOrder() { return new cFSMOrderEm34(this); }
+
+void uEmIntel44_S301::resetThink() {
+  if (mpOwner) mpOwner->requestAction(0, uPawn::kNetFlagLocal, nullptr, -1, 0);
+  mbThinkRequest = 0;
+  mTimer[0] = 0.0f;
+  mTimer[1] = 0.6f;
+  sAreaHit* zones = sAreaHit::get();
+  for (cAreaHit*& zone : mpZone) {
+    if (zone && zones) zones->remove(zone);
+    zone = nullptr;
+  }
+}

@@ -159,6 +159,8 @@ public:
   GW_ENEMY_NET_SYNC()
 };
 
+class uEmIntel44_S301;
+
 class uEm44 : public uEnemy {
   ZE_DTI_DECLARE(uEm44)
 public:
@@ -166,6 +168,34 @@ public:
   uEm44() = default;
   s32 mAppearAction = 0;
   GW_ENEMY_NET_SYNC()
+  // What a scripted cut holds of the boss until its own behaviour lands:
+  // the ready byte its cut events raise at a motion's end, the event flag,
+  // the cut-entered byte and a second event byte that stop its own
+  // behaviour, its think unit, and the pose resets of a cut (counted: the
+  // boss has no neck or target work of its own yet).
+  u8 mbReady = 0;
+  u8 mbEventFlag = 0;
+  u8 mbCutEntered = 0;
+  u8 mbEventByte2 = 0;
+  uEmIntel44_S301* mpThink = nullptr;
+  void resetEventPose() { ++mPoseResets; }
+  void resetTargets() { ++mTargetResets; }
+  void setNeckEvent() { ++mNeckEvents; }
+  u32 mPoseResets = 0, mTargetResets = 0, mNeckEvents = 0;
+};
+
+// The boss's think unit on stage 301, as far as a scripted cut resets it:
+// the owner's action 0 requested, the think request cleared, its two timers
+// at 0 and 0.6 s and its two zones removed. A stand-in for the boss's
+// intelligence.
+class uEmIntel44_S301 {
+public:
+  explicit uEmIntel44_S301(uEm44* owner) : mpOwner(owner) {}
+  void resetThink();
+  uEm44* mpOwner = nullptr;
+  u8 mbThinkRequest = 0;
+  f32 mTimer[2] = {};
+  class cAreaHit* mpZone[2] = {};
 };
 
 // The mounted enemy: its rider's life and kind.

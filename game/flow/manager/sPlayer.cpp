@@ -203,6 +203,11 @@ s32 sPlayer::getPlayKind() const {
   return 1;
 }
 
+void sPlayer::raiseLifeOneToTwo() {
+  for (const auto& slot : mpPlayer)
+    if (uPlayer* p = slot.get(); p && p->mLife == 1) p->setLife(2);
+}
+
 bool sPlayer::isDemoPlay() const {
   const cGameSys* gs = gameSys();
   return gs && gs->mDemoPlay != 0;

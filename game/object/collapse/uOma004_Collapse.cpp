@@ -125,7 +125,9 @@ void Collapse::takeSharedWord(s32 index, u32 value) {
 void Collapse::init() {
   uObjModel::init();
   loadResources(getResourceTable(), getResourceCount());
+  buildActionTable(getActionTable(), getActionCount());
   createZones();
+  requestAction(0, kNetFlagLocal, nullptr, -1, 0);
 }
 
 void Collapse::preDelete() {

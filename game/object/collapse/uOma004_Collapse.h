@@ -2,18 +2,27 @@
 // rail with both players glued beside it while a walkway falls apart behind
 // them. A player keeps up by mashing the run button; one whose presses fall
 // behind the required rate fails, and so does one who misses a leg-end
-// button prompt. This is the director's run bookkeeping: the press history
-// and counts the prompts feed, the run speed factor, the rate test and the
-// pass and judged bits, the stream cues, its zones and resources.
+// button prompt; every failure ends in the failing player's death, success
+// in the goal at the next start position. Here: the run bookkeeping (press
+// history and counts, the speed factor, the rate test, the pass and judged
+// bits, the stream cues, zones and resources, uOma004_Collapse.cpp), the 22
+// actions (uOma004_CollapseActions.cpp) and the players' events with the run
+// camera (uOma004_CollapseEvents.cpp).
 #pragma once
 
 #include "core/unit/cUnitHandle.h"
+#include "game/interface/sActionButton.h"
 #include "game/object/uObjModel.h"
+#include "game/object/uOmSwitch.h"
+#include "game/pawn/work/cAction.h"
+#include "game/pawn/work/cEventAct.h"
 #include "game/view/camera/uCameraCallback.h"
 #include "resource/cResourceRef.h"
 
 class cAreaHit;
+class cPos;
 class cUnit;
+class uCoord;
 class uPlayer;
 
 class uOma004_Collapse : public uObjModel {
@@ -54,6 +63,190 @@ public:
   // "Copy Camera Data": preset mCameraForce (0-8) into the editing aids,
   // then mCameraForce -2; any other value does nothing.
   void copyCameraData();
+
+  // ---- The director's actions (uOma004_CollapseActions.cpp): the owner
+  // kept as the typed director at the start, nothing without it after.
+  class cActBase : public cAction {
+    ZE_DTI_DECLARE(cActBase)
+  public:
+    void start() override;
+    void move() override;
+    void end() override;
+    uOma004_Collapse* getDirector() const;
+
+  protected:
+    virtual void onStart(uOma004_Collapse&) {}
+    virtual void onMove(uOma004_Collapse&) {}
+    virtual void onEnd(uOma004_Collapse&) {}
+    // The run effects killed once, one frame after the start (step byte 1).
+    void killRunEffectsOnce(uOma004_Collapse& d);
+  };
+  // 0: waits for both players to enter, then the opening cut.
+  class cActWait : public cActBase {
+    ZE_DTI_DECLARE(cActWait)
+  protected:
+    void onStart(uOma004_Collapse& d) override;
+    void onMove(uOma004_Collapse& d) override;
+  };
+  // 1, 2: the opening cut's two parts.
+  class cActStart : public cActBase {
+    ZE_DTI_DECLARE(cActStart)
+  protected:
+    void onStart(uOma004_Collapse& d) override;
+    void onMove(uOma004_Collapse& d) override;
+    void onEnd(uOma004_Collapse& d) override;
+  };
+  // 3, 6, 9: a leg along the rail with the rate test.
+  class cActRun : public cActBase {
+    ZE_DTI_DECLARE(cActRun)
+  protected:
+    void onStart(uOma004_Collapse& d) override;
+    void onMove(uOma004_Collapse& d) override;
+    void onEnd(uOma004_Collapse& d) override;
+  };
+  // 4, 7, 10, 12: a leg's end prompt and the final prompt.
+  class cActActBtn : public cActBase {
+    ZE_DTI_DECLARE(cActActBtn)
+  protected:
+    void onStart(uOma004_Collapse& d) override;
+    void onMove(uOma004_Collapse& d) override;
+    void onEnd(uOma004_Collapse& d) override;
+  };
+  // 5, 8, 11, 13, 14: the success cuts.
+  class cActSuccess : public cActBase {
+    ZE_DTI_DECLARE(cActSuccess)
+  protected:
+    void onStart(uOma004_Collapse& d) override;
+    void onMove(uOma004_Collapse& d) override;
+    void onEnd(uOma004_Collapse& d) override;
+  };
+  // 16-21: a failure; the failing player's event ends the game.
+  class cActFailed : public cActBase {
+    ZE_DTI_DECLARE(cActFailed)
+  protected:
+    void onStart(uOma004_Collapse& d) override;
+    void onMove(uOma004_Collapse& d) override;
+    void onEnd(uOma004_Collapse& d) override;
+  };
+  // 15: both players to the next start position behind a black screen.
+  class cActGoal : public cActBase {
+    ZE_DTI_DECLARE(cActGoal)
+  protected:
+    void onStart(uOma004_Collapse& d) override;
+    void onMove(uOma004_Collapse& d) override;
+    f32 mTimer = 0.0f;
+  };
+
+  // ---- The players' events (uOma004_CollapseEvents.cpp): the owner the
+  // player, the partner the director, the argument the director's action.
+  class cActPlBase : public cEventAct {
+    ZE_DTI_DECLARE(cActPlBase)
+  public:
+    void start() override;
+    void end() override;
+    s32 eventMove() override;
+    uPlayer* getPlayer() const;
+    uOma004_Collapse* getDirector() const;
+    // The player at director record r (one above for a female player).
+    void placeAtRecord(s32 r) const;
+    // Posture, state byte 1 and player motion 0xF00 + m.
+    void playEventMotion(u32 m) const;
+    // The start's hold on the player (hits, collision, weapon, fade mode) is
+    // on; letGo undoes it once.
+    void letGo();
+    u8 mbHeld = 0;
+  };
+  class cActPlRun : public cActPlBase {
+    ZE_DTI_DECLARE(cActPlRun)
+  public:
+    ~cActPlRun() override;
+    void start() override;
+    void end() override;
+    s32 eventMove() override;
+    cOmPromptRef mPrompt;
+    cUnitHandle mHeld;
+    f32 mMotionSpeed = 2.0f;
+  };
+  class cActPlActBtn : public cActPlBase {
+    ZE_DTI_DECLARE(cActPlActBtn)
+  public:
+    ~cActPlActBtn() override;
+    void start() override;
+    s32 eventMove() override;
+    cOmPromptRef mPrompt;
+    f32 mWindow = 0.0f;
+  };
+  class cActPlSuccess : public cActPlBase {
+    ZE_DTI_DECLARE(cActPlSuccess)
+  public:
+    void start() override;
+    s32 eventMove() override;
+    u32 mMotion = 0;
+  };
+  class cActPlFailed : public cActPlBase {
+    ZE_DTI_DECLARE(cActPlFailed)
+  public:
+    void start() override;
+    void end() override;
+    s32 eventMove() override;
+    u8 mbFlagged = 0;
+  };
+  // The button prompt's window by difficulty level (seconds).
+  static f32 promptWindow(s32 level);
+  // The prompt of director action a for player n: text, button, motion and record.
+  struct PromptRow {
+    s32 mText, mButton;
+    u32 mMotion;
+    s32 mRecord;
+  };
+  PromptRow promptRow(s32 action, s32 n) const;
+  // The success cut's record and motion of director action a for player n.
+  void successRow(s32 action, s32 n, s32* record, u32* motion) const;
+  // The other player of a final prompt's comparison (1 for 0, 0 for the rest).
+  static s32 otherPlayer(s32 n) { return n == 0 ? 1 : 0; }
+  bool isBehind(s32 n) const { return mHighest[n & 3] < mHighest[otherPlayer(n)]; }
+
+  static constexpr s32 kActNum = 22, kActGoal = 15;
+  static constexpr s32 kProgressEntered = 6205, kProgressDone = 6210;
+  static constexpr u32 kFlagEntered = 210, kFlagPlayerIn = 200;
+  static constexpr u32 kStatusEvent = 0x200;
+  static constexpr u8 kSceneryGroup = 40;
+  static constexpr s32 kStage = 301;
+  static constexpr u32 kCameraPriority = 8;
+
+  // Offline, or the session's host.
+  static bool isHost();
+  // Every existing player 0-3 gets the event of the class with the action's number.
+  void giveEvents(ZeDTI* record);
+  // Scenery unit u (group 40) takes the director's motion list 0 and plays motion m.
+  void playSceneryMotion(s32 u, u32 m);
+  // Stage-301 effect e at the origin.
+  void spawnEffect(s32 e);
+  // The run effects (group 19's units of the core lists 0x00 and 0x1f) stopped.
+  void killRunEffects();
+  // Player n's camera on all views as the event camera, or the views back.
+  void setEventCamera(bool on, s32 n);
+  // The main system's status bit 0x200 (the event sequence runs).
+  static void setEventStatus(bool on);
+  const cPos* getRecord(s32 n) const;
+  // The unit at the record's position (when in range) and angles.
+  bool placeAt(uCoord& unit, s32 record) const;
+  // The director's current action number as the players' events see it.
+  s32 getActionNo() const { return mActionNo; }
+  // Player n judged failed here (judged set, pass cleared) and told to the peers.
+  void judgeFailed(s32 n);
+  // Press callbacks in the prompt system's form.
+  static void runPressCallback(cUnit* owner, s32 slot, s32, s32, f32) { onRunPress(owner, slot); }
+  static void buttonPressCallback(cUnit* owner, s32 slot, s32, s32, f32) { onButtonPress(owner, slot); }
+
+  const ActionRow* getActionTable() override;
+  u32 getActionCount() override { return kActNum; }
+  // The base step; then in a sequence (not actions 0 and 15) player 0's
+  // weapon-slot ring is held off.
+  void moveObject() override;
+
+  u8 mbReady = 0;        // set by a player event when its motion ends
+  u8 mbRailStopped = 0;  // a member at a leg's end waits for the host
 
   uOma004_Collapse();
   ~uOma004_Collapse() override;

@@ -1741,6 +1741,16 @@ public:
   void dieByTimeout();
   // Nothing for a network-controlled player.
   void dieInstantly();
+  // A scripted run's hold on the player's own locomotion: while on, the
+  // player moves by the given step (a scripted director places him each
+  // frame with a zero step). The locomotion does not read it yet: the
+  // switch and the step are only kept.
+  void setMoveOverride(s32 on, const ZeVector3& step) {
+    mbMoveOverride = u8(on ? 1 : 0);
+    mMoveOverrideStep = step;
+  }
+  u8 mbMoveOverride = 0;
+  ZeVector3 mMoveOverrideStep{0, 0, 0};
   // The struggle record of versus and score attack: whether there is one,
   // the press byte of this frame and the mark the step leaves.
   u8 mbStruggle = 0, mbStrugglePress = 0, mbStruggleMarked = 0;
