@@ -1852,6 +1852,16 @@ modelWriter::Model shellBattery() {
   return model;
 }
 
+modelWriter::Model dockShell() {
+  modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  Mesh shell = join({{artMesh::cylinder({20, 0, 0}, {-20, 0, 0}, 9, 9, kSeg), kOlive},
+                     {artMesh::cylinder({-20, 0, 0}, {-34, 0, 0}, 9, 2, kSeg), kRed},
+                     {artMesh::box({24, 0, 0}, {6, 12, 2}), kGunmetal},
+                     {artMesh::box({24, 0, 0}, {6, 2, 12}), kGunmetal}});
+  figureBuild::layOut(&model, {shell});
+  return model;
+}
+
 modelWriter::Model jeepRoof() {
   const f32 w = kJeepHalfWidth, bed = kJeepBedHeight;
   modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);

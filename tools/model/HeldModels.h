@@ -506,6 +506,10 @@ modelWriter::Model hoistContainer();
 // apart, 48.59 between the rows, their middles 72.885 high) rides joint 1,
 // which its firing motion kicks back.
 modelWriter::Model shellBattery();
+// The battery's shell (wp4b): an olive body 40 long and 18 across along x
+// about its origin, its red nose toward -x (where its flight takes it),
+// rigid on its root joint.
+modelWriter::Model dockShell();
 
 // The jeep's parts, each on the jeep's joint 0 in the jeep's frame: the
 // roll bar over the bed (om131b), the radio's whip aerial at the rear left

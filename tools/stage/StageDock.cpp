@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/ZeString.h"
+#include "effect/particle/rEffectList.h"
 #include "game/object/uOm0924_Container.h"
 #include "game/object/uOm0926_Container.h"
 #include "game/object/uOm0927_Crane.h"
 #include "game/object/uOm092f.h"
 #include "game/object/uOmLadderV.h"
+#include "game/pawn/weapon/uWp.h"
+#include "game/view/effect/sNoxEffect.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/formats/MotionWriter.h"
 #include "tools/model/HeldModels.h"
 #include "tools/physics/PhysFixtures.h"
@@ -116,9 +121,9 @@ CraneMotionPlan craneMotionPlan(u32 n) {
     case 0:
     case 8: return still(kS3, 0);
     // The set-up: across to station 6 with container 1, which it sets on A
-    // by frame 90 (the crane writes spot A at 100), then up and back.
-    case 9: return {130, {{0, kS3, 0, kUp}, {50, kS6, kA, kUp}, {90, kS6, kA, kDown}, {115, kS6, kA, kUp},
-                          {129, kS6, 0, kUp}}, 0, 90};
+    // by frame 85 (the crane writes spot A at 100), then up and back.
+    case 9: return {110, {{0, kS3, 0, kUp}, {45, kS6, kA, kUp}, {85, kS6, kA, kDown}, {100, kS6, kA, kUp},
+                          {109, kS6, 0, kUp}}, 0, 85};
     case 3: return {kStillFrames, {}, 0, 0};
     case 11: return carry(1000, kS6, kA, kS6, kB, 280, 810);
     case 12: return carry(1000, kS6, kB, kS6, kA, 290, 830);
@@ -222,11 +227,29 @@ std::vector<u8> hoistMotionList() {
 
 std::vector<u8> batteryMotionList() {
   // The volley's kick: the rack jolts back and settles.
-  const motionWriter::Motion kick = carriedMotion(40, 1, {{0, 0, 0}, {0, 2, -14}, {0, 0, 0}}, {0, 4, 39});
+  const motionWriter::Motion kick = carriedMotion(20, 1, {{0, 0, 0}, {0, 2, -14}, {0, 0, 0}}, {0, 3, 19});
   return motionWriter::buildLmt({restMotion(kStillFrames), kick});
 }
 
+f32 dockDustX(u32 effect) { return effect == 14 || effect == 17 || effect == 20 ? kS3 : kS6; }
+
+std::string dockEffectPath(u32 number) {
+  sNoxEffect::EffectKey key;
+  key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
+  key.mWord[sNoxEffect::EffectKey::kIdLow] = uOm0927_Crane::kEffectStage;
+  key.mWord[sNoxEffect::EffectKey::kNo] = number;
+  ZeString path;
+  sNoxEffect::makeEffectPath(path, key);
+  return path.getText();
+}
+
 bool writeDockFiles(const std::string& root) {
+  for (const u32 number : kDockDustEffects) {
+    effectkit::BurstList dust = effectkit::laserDust();
+    dust.joint = -1;
+    dust.at[0] = dockDustX(number), dust.at[1] = 10.0f, dust.at[2] = -heldModels::kCraneRailZ;
+    if (!writeResourceFile(root, rEffectList::DTI, dockEffectPath(number), effectkit::burstList(dust))) return false;
+  }
   for (const SetPieceRow& row : kDockRows)
     if (!writeEmptyArchive(root, row.mRow.mClass)) return false;
   if (!writeEmptyArchive(root, "uOmf201")) return false;
@@ -257,6 +280,9 @@ bool writeDockFiles(const std::string& root) {
   if (!writeUnitFiles(root, &uOm092f::DTI, &battery) ||
       !writeRowFiles(root, batteryUnit, {[](u32) { return batteryMotionList(); }, {}}))
     return false;
+  // The battery's shells (item 331).
+  const modelWriter::Model shell = heldModels::dockShell();
+  if (!writeEmptyArchive(root, "uWp4b") || !writeUnitFiles(root, &uWp4b::DTI, &shell)) return false;
   // The ladders the crane makes climb as the yard's vertical ladder.
   uOmf201 ladder;
   return writeRowFiles(root, ladder, {[](u32) { return ladderClimberMotionList(); }, {}});

@@ -5,7 +5,8 @@
 // container 1 (set 140) between places A and B at its station 6 (west) and
 // container 2 (set 141) between C and D at its station 3 (east); two hoist
 // containers (sets 130, 131) south of it; the shell battery (set 150) and
-// the switch that fires it (set 0) in the east yard. The models are
+// the switch that fires it (set 0) behind it in the east yard (its shells
+// fly off toward +z). The models are
 // tools/model's (HeldModels.h); here are the rows, the places and every
 // motion: the crane's and a carried container's are made from one table of
 // crane poses, so a container rides the hook between its lift-off and
@@ -31,7 +32,7 @@ constexpr f32 kDockStation6X = -450.0f, kDockStation3X = 450.0f, kDockSpotAZ = -
 // 320 over the paving) and down (a hung container's foot on it).
 constexpr f32 kDockHookUp = -240.0f, kDockHookDown = -560.0f;
 constexpr f32 kDockHoistX[2] = {-500.0f, 400.0f}, kDockHoistZ = -1100.0f;
-constexpr f32 kDockBatteryPos[3] = {1500.0f, 0.0f, -300.0f}, kDockSwitchPos[3] = {1500.0f, 0.0f, 100.0f};
+constexpr f32 kDockBatteryPos[3] = {1500.0f, 0.0f, -300.0f}, kDockSwitchPos[3] = {1500.0f, 0.0f, -750.0f};
 constexpr SetPieceRow kDockRows[] = {
     {kDockSwitchSetNo, "dockswitch00", {"uOm08bc", {kDockSwitchPos[0], 0.0f, kDockSwitchPos[2]}, -1.57079633f}},
     {kDockCraneSetNo, "crane00", {"uOm0927_Crane", {0.0f, 0.0f, 0.0f}, 0.0f}},
@@ -76,6 +77,14 @@ constexpr u32 kHoistMotionFrames = 180;
 std::vector<u8> hoistMotionList();
 // The battery's motions: 0 at rest, 1 the volley's kick.
 std::vector<u8> batteryMotionList();
+// The crane's start effects (stage effects of stage 500, spawned on the
+// crane at the origin): dust where the gantry's -z bogie sets off, at
+// station 3 for the set-up (14), the moves C to D (17) and 3 to 6 (20), at
+// station 6 for the others (15, 16, 18, 19). Its loop effects 23 and 24
+// are not written yet.
+constexpr u32 kDockDustEffects[] = {14, 15, 16, 17, 18, 19, 20};
+f32 dockDustX(u32 effect);
+std::string dockEffectPath(u32 number);
 bool writeDockFiles(const std::string& root);
 
 }  // namespace stagetool

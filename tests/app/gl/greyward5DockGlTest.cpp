@@ -1,8 +1,9 @@
 // Stage 500's copy of the courtyard on the GL backend: the dock's crane,
 // its two containers, the hoists, the battery and its switch stand placed
-// in object list 40. Given its containers and asked for its set-up (as the
-// stage's script does at progress 10250), the crane carries container 1
-// from over station 3 across to place A and sets it down there, then
+// in object list 40, and the stage hands the crane its containers. Asked
+// for its set-up (which the stage asks for at progress 10250 4.5 s in; the
+// case asks at once, the crane still waiting), the crane carries container
+// 1 from over station 3 across to place A and sets it down there, then
 // waits at station 6: the container's and the gantry's joints end where
 // the pose table puts them, and the pixels change where the container hung
 // and where it stands. The pictures stay in the build folder to be looked
@@ -21,6 +22,7 @@
 #include "game/object/uOm092f.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/pawn/weapon/uWpShell.h"
 #include "tests/app/gl/DemoStageGlFixture.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageDock.h"
@@ -57,9 +59,8 @@ TEST_F(DockGl, TheCraneSetsContainerOneDownOnPlaceAAndWaitsAtItsWestStation) {
   ASSERT_EQ(crane->mActionNo, uOm0927_Crane::kActWaitInit) << "the crane does not wait for its containers";
   ASSERT_EQ(crane->getLadder(0) != nullptr, true) << "no ladder on joint 4";
 
-  // The script's part: the containers, then the set-up.
-  crane->setContainers(first, second);
-  frames(4);
+  EXPECT_EQ(crane->getContainer(1), first) << "the stage has not handed the crane container 1";
+  EXPECT_EQ(crane->getContainer(2), second) << "the stage has not handed the crane container 2";
   const stagetool::CraneMotionPlan setUp = stagetool::craneMotionPlan(9);
   f32 hung[3], onA[3];
   stagetool::dockContainerAt(setUp, 0.0f, hung);
@@ -92,7 +93,44 @@ TEST_F(DockGl, TheCraneSetsContainerOneDownOnPlaceAAndWaitsAtItsWestStation) {
   EXPECT_GT(cameToA, 20.0) << "no container's pixels on A";
   // A look at the crane close by, from the yard's east side (not checked;
   // for the eye).
-  captureHeld(ZeVector3(900.0f, 650.0f, -1300.0f), ZeVector3(-450.0f, 350.0f, 0.0f), 20, "dock_close", &mW, &mH);
+  captureHeld(ZeVector3(900.0f, 650.0f, -1300.0f), ZeVector3(-450.0f, 350.0f, 0.0f), 12, "dock_close", &mW, &mH);
+
+  // The battery's six shells sit in its rack; with its switch on (where a
+  // throw of the lever leaves it) they leave one after another, and the
+  // rack is filled again.
+  auto* battery = placed<uOm092f>(stagetool::kDockBatterySetNo);
+  auto* power = placed<uOmSwitch>(stagetool::kDockSwitchSetNo);
+  ASSERT_TRUE(battery && power);
+  cAction* action = battery->getAction(0);
+  auto* fire = action ? action->castTo<uOm092f::cActFire>() : nullptr;
+  ASSERT_NE(fire, nullptr);
+  cUnitHandle shells[uOm092f::kShellNum];
+  ZeVector3 racked[uOm092f::kShellNum];
+  for (s32 n = 0; n < uOm092f::kShellNum; ++n) {
+    uWpShell* shell = fire->getShell(n);
+    ASSERT_NE(shell, nullptr) << "no shell " << n << " in the rack";
+    shells[n] = shell;
+    racked[n] = shell->mPos;
+  }
+  // A look at the battery from the west as the volley leaves (not
+  // checked; for the eye).
+  const ZeVector3 rack(battery->mPos.x, 80.0f, battery->mPos.z);
+  const ZeVector3 west = rack + ZeVector3(-650.0f, 250.0f, 100.0f), ahead = rack + ZeVector3(0, 60.0f, 300.0f);
+  ASSERT_TRUE(holdView(west, ahead, 12));
+  power->mState = 1;
+  captureHeld(west, ahead, 8, "dock_volley", &mW, &mH);
+  ASSERT_TRUE(framesUntil(120, [&] { return fire->mStep[0] >= uOm092f::kStepRecoil; })) << "no whole volley";
+  frames(10);
+  u32 left = 0;
+  for (s32 n = 0; n < uOm092f::kShellNum; ++n) {
+    cUnit* unit = shells[n].get();
+    uWpShell* shell = unit ? unit->castTo<uWpShell>() : nullptr;
+    if (shell && (shell->mPos - racked[n]).length() > 50.0f) ++left;
+    if (shell) std::printf("shell %d %.0f %.0f %.0f\n", n, shell->mPos.x, shell->mPos.y, shell->mPos.z);
+  }
+  EXPECT_EQ(left, u32(uOm092f::kShellNum)) << "shells that left the rack";
+  ASSERT_TRUE(framesUntil(120, [&] { return fire->mStep[0] == uOm092f::kStepWaitOff; })) << "the rack is not filled again";
+  for (s32 n = 0; n < uOm092f::kShellNum; ++n) EXPECT_NE(fire->getShell(n), nullptr) << "no shell " << n << " again";
 }
 
 }  // namespace
