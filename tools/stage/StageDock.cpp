@@ -250,6 +250,18 @@ bool writeDockFiles(const std::string& root) {
     dust.at[0] = dockDustX(number), dust.at[1] = 10.0f, dust.at[2] = -heldModels::kCraneRailZ;
     if (!writeResourceFile(root, rEffectList::DTI, dockEffectPath(number), effectkit::burstList(dust))) return false;
   }
+  effectkit::BurstList smoke = effectkit::muzzleSmoke();
+  smoke.joint = heldModels::kCraneGantryJoint;
+  smoke.at[0] = -heldModels::kCraneLegHalfX - 70.0f, smoke.at[1] = heldModels::kCraneBridgeTop - 100.0f;
+  smoke.at[2] = -heldModels::kCraneRailZ + 60.0f;
+  smoke.repeats = true;
+  smoke.rides = false;
+  smoke.wisp = false;
+  smoke.capacity = 24;
+  smoke.size = 0.6f, smoke.growth = 0.05f;
+  smoke.colour = 0x90606060u;
+  for (const u32 number : kDockLoopEffects)
+    if (!writeResourceFile(root, rEffectList::DTI, dockEffectPath(number), effectkit::burstList(smoke))) return false;
   for (const SetPieceRow& row : kDockRows)
     if (!writeEmptyArchive(root, row.mRow.mClass)) return false;
   if (!writeEmptyArchive(root, "uOmf201")) return false;

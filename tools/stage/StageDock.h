@@ -80,9 +80,11 @@ std::vector<u8> batteryMotionList();
 // The crane's start effects (stage effects of stage 500, spawned on the
 // crane at the origin): dust where the gantry's -z bogie sets off, at
 // station 3 for the set-up (14), the moves C to D (17) and 3 to 6 (20), at
-// station 6 for the others (15, 16, 18, 19). Its loop effects 23 and 24
-// are not written yet.
+// station 6 for the others (15, 16, 18, 19). Its loop effects, 24 while
+// it waits for a call and 23 from the last move on: the engine's smoke off
+// the cab's roof, riding the gantry's joint.
 constexpr u32 kDockDustEffects[] = {14, 15, 16, 17, 18, 19, 20};
+constexpr u32 kDockLoopEffects[] = {23, 24};
 f32 dockDustX(u32 effect);
 std::string dockEffectPath(u32 number);
 bool writeDockFiles(const std::string& root);
