@@ -5,9 +5,10 @@
 // case asks at once, the crane still waiting), the crane carries container
 // 1 from over station 3 across to place A and sets it down there, then
 // waits at station 6: the container's and the gantry's joints end where
-// the pose table puts them, and the pixels change where the container hung
-// and where it stands. The pictures stay in the build folder to be looked
-// at.
+// the pose table puts them, its ladders on the gantry's legs, and the
+// pixels change where the container hung and where it stands. With the
+// battery's switch on, its six shells leave the rack and it is filled
+// again. The pictures stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "game/object/uOm0926_Container.h"
 #include "game/object/uOm0927_Crane.h"
 #include "game/object/uOm092f.h"
+#include "game/object/uOmLadderV.h"
 #include "game/object/uOmSwitch.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/pawn/weapon/uWpShell.h"
@@ -57,7 +59,6 @@ TEST_F(DockGl, TheCraneSetsContainerOneDownOnPlaceAAndWaitsAtItsWestStation) {
   EXPECT_NE(placed<uOm092f>(stagetool::kDockBatterySetNo), nullptr) << "the battery";
   EXPECT_NE(placed<uOmSwitch>(stagetool::kDockSwitchSetNo), nullptr) << "the battery's switch";
   ASSERT_EQ(crane->mActionNo, uOm0927_Crane::kActWaitInit) << "the crane does not wait for its containers";
-  ASSERT_EQ(crane->getLadder(0) != nullptr, true) << "no ladder on joint 4";
 
   EXPECT_EQ(crane->getContainer(1), first) << "the stage has not handed the crane container 1";
   EXPECT_EQ(crane->getContainer(2), second) << "the stage has not handed the crane container 2";
@@ -86,6 +87,13 @@ TEST_F(DockGl, TheCraneSetsContainerOneDownOnPlaceAAndWaitsAtItsWestStation) {
               after.y, after.z, gantry.x);
   EXPECT_LT((after - aAt).length(), 1.0f) << "container 1 is not on A";
   EXPECT_NEAR(gantry.x, stagetool::kDockStation6X, 1.0f) << "the gantry is not at station 6";
+  // The ladders ride the gantry's legs.
+  for (s32 k = 0; k < 2; ++k) {
+    uOmLadderV* ladder = crane->getLadder(k);
+    ASSERT_NE(ladder, nullptr);
+    const ZeVector3 foot = jointAt(ladder, -1), leg = jointAt(crane, heldModels::kCraneLadderJoints[k]);
+    EXPECT_LT((foot - leg).length(), 1.0f) << "ladder " << k << " at " << foot.x << " " << foot.y << " " << foot.z;
+  }
   const f64 leftHung = demogl::meanChangeAround(waiting, set, hungAt + boxMiddle, 6, mW, mH);
   const f64 cameToA = demogl::meanChangeAround(waiting, set, aAt + boxMiddle, 6, mW, mH);
   std::printf("change where it hung %.1f, on A %.1f\n", leftHung, cameToA);
