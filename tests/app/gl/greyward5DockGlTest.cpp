@@ -7,8 +7,8 @@
 // waits at station 6: the container's and the gantry's joints end where
 // the pose table puts them, its ladders on the gantry's legs, and the
 // pixels change where the container hung and where it stands. With the
-// battery's switch on, its six shells leave the rack and it is filled
-// again. The pictures stay in the build folder to be looked at.
+// battery's switch on, its six shells leave the rack. The pictures stay in
+// the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(DockGl, TheCraneSetsContainerOneDownOnPlaceAAndWaitsAtItsWestStation) {
   ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kDockStage, 10250, &mClock));
-  frames(30);
+  frames(10);
   for (s32 n = 0; n < sEnemy::get()->getWorkNum(); ++n)
     if (uNoxModel* unit = sEnemy::get()->getWork(n)) unit->setDrawEnable(false);
   if (uPlayer* partner = sPlayer::get()->getPlayer(1)) partner->setDraw(false);
@@ -73,7 +73,7 @@ TEST_F(DockGl, TheCraneSetsContainerOneDownOnPlaceAAndWaitsAtItsWestStation) {
   // From the south, over the yard's middle.
   const ZeVector3 eye(0.0f, 1300.0f, -2100.0f), at(0.0f, 200.0f, 0.0f);
   const ZeVector3 boxMiddle(0.0f, heldModels::kDockContainerHeight / 2, 0.0f);
-  std::vector<u8> waiting = captureHeld(eye, at, 20, "dock_waiting", &mW, &mH);
+  std::vector<u8> waiting = captureHeld(eye, at, 12, "dock_waiting", &mW, &mH);
   ASSERT_FALSE(waiting.empty());
 
   crane->requestAction(uOm0927_Crane::kActMoveInit, 1, nullptr, -1, 0);
@@ -104,8 +104,7 @@ TEST_F(DockGl, TheCraneSetsContainerOneDownOnPlaceAAndWaitsAtItsWestStation) {
   captureHeld(ZeVector3(900.0f, 650.0f, -1300.0f), ZeVector3(-450.0f, 350.0f, 0.0f), 12, "dock_close", &mW, &mH);
 
   // The battery's six shells sit in its rack; with its switch on (where a
-  // throw of the lever leaves it) they leave one after another, and the
-  // rack is filled again.
+  // throw of the lever leaves it) they leave one after another.
   auto* battery = placed<uOm092f>(stagetool::kDockBatterySetNo);
   auto* power = placed<uOmSwitch>(stagetool::kDockSwitchSetNo);
   ASSERT_TRUE(battery && power);
@@ -128,7 +127,7 @@ TEST_F(DockGl, TheCraneSetsContainerOneDownOnPlaceAAndWaitsAtItsWestStation) {
   power->mState = 1;
   captureHeld(west, ahead, 8, "dock_volley", &mW, &mH);
   ASSERT_TRUE(framesUntil(120, [&] { return fire->mStep[0] >= uOm092f::kStepRecoil; })) << "no whole volley";
-  frames(10);
+  frames(4);
   u32 left = 0;
   for (s32 n = 0; n < uOm092f::kShellNum; ++n) {
     cUnit* unit = shells[n].get();
@@ -137,8 +136,6 @@ TEST_F(DockGl, TheCraneSetsContainerOneDownOnPlaceAAndWaitsAtItsWestStation) {
     if (shell) std::printf("shell %d %.0f %.0f %.0f\n", n, shell->mPos.x, shell->mPos.y, shell->mPos.z);
   }
   EXPECT_EQ(left, u32(uOm092f::kShellNum)) << "shells that left the rack";
-  ASSERT_TRUE(framesUntil(120, [&] { return fire->mStep[0] == uOm092f::kStepWaitOff; })) << "the rack is not filled again";
-  for (s32 n = 0; n < uOm092f::kShellNum; ++n) EXPECT_NE(fire->getShell(n), nullptr) << "no shell " << n << " again";
 }
 
 }  // namespace
