@@ -258,8 +258,8 @@ bool writeDockFiles(const std::string& root) {
   smoke.rides = false;
   smoke.wisp = false;
   smoke.capacity = 24;
-  smoke.size = 0.6f, smoke.growth = 0.05f;
-  smoke.colour = 0x90606060u;
+  smoke.size = 1.2f, smoke.growth = 0.06f;
+  smoke.colour = 0xD0484848u;
   for (const u32 number : kDockLoopEffects)
     if (!writeResourceFile(root, rEffectList::DTI, dockEffectPath(number), effectkit::burstList(smoke))) return false;
   for (const SetPieceRow& row : kDockRows)
