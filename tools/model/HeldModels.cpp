@@ -1743,6 +1743,125 @@ modelWriter::Model airBoat() {
   return model;
 }
 
+modelWriter::Model dockCrane() {
+  constexpr f32 rz = kCraneRailZ, top = kCraneBridgeTop, lx = kCraneLegHalfX;
+  const std::vector<figureBuild::SkeletonJoint> joints = {
+      {0, 255, {0, 0, 0}}, {1, 0, {0, 0, 0}},          {2, 1, {0, top, 0}},
+      {3, 2, {0, top + kCraneHookUp, 0}}, {4, 1, {-lx - 22, 0, -rz}}, {5, 1, {lx, 0, rz + 22}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  Mesh rails = join({{artMesh::box({0, 6, -rz}, {kCraneRailHalfX, 6, 12}), kPlateSteel},
+                     {artMesh::box({0, 6, rz}, {kCraneRailHalfX, 6, 12}), kPlateSteel}});
+  artMesh::bindTo(&rails, 0);
+  std::vector<Piece> gantry;
+  for (const f32 z : {-rz, rz}) {
+    // A leg frame: two posts on a bogie, a cross beam under the bridge.
+    gantry.push_back({artMesh::box({0, 25, z}, {lx + 40, 20, 22}), kGunmetal});
+    for (const f32 x : {-lx, lx}) gantry.push_back({artMesh::box({x, (top - 40) / 2 + 45, z}, {18, (top - 40) / 2 - 5, 18}), kYellow});
+    gantry.push_back({artMesh::box({0, top - 60, z}, {lx + 18, 20, 20}), kYellow});
+  }
+  // The ladders' rails and rungs: on the -z leg up the -x post's outer face
+  // (climbed from -x), on the +z leg up the +x post's outer face (from +z).
+  for (const f32 d : {-22.0f, 22.0f}) {
+    gantry.push_back({artMesh::box({-lx - 22, top / 2, -rz + d}, {3, top / 2, 3}), kSteel});
+    gantry.push_back({artMesh::box({lx + d, top / 2, rz + 22}, {3, top / 2, 3}), kSteel});
+  }
+  for (f32 y = 30; y < top - 40; y += 35) {
+    gantry.push_back({artMesh::box({-lx - 22, y, -rz}, {3, 2, 22}), kSteel});
+    gantry.push_back({artMesh::box({lx, y, rz + 22}, {22, 2, 3}), kSteel});
+  }
+  // The bridge: two girders across the rails and the trolley's track on them.
+  for (const f32 x : {-60.0f, 60.0f}) gantry.push_back({artMesh::box({x, top - 25, 0}, {16, 25, rz + 40}), kYellow});
+  // The cab on the -z leg, its windows toward the yard.
+  gantry.push_back({artMesh::box({-lx - 70, top - 150, -rz + 60}, {50, 45, 50}), kWhite});
+  gantry.push_back({artMesh::box({-lx - 70, top - 140, -rz + 111}, {40, 20, 2}), kBlue});
+  Mesh frame = join(gantry);
+  artMesh::bindTo(&frame, kCraneGantryJoint);
+  Mesh trolley = join({{artMesh::box({0, top + 30, 0}, {95, 30, 70}), kGunmetal},
+                       {artMesh::box({0, top + 64, 0}, {60, 4, 40}), kRed}});
+  artMesh::bindTo(&trolley, kCraneTrolleyJoint);
+  // The hook's cables reach up from the spreader into the trolley with the
+  // hook up (lowered, they hang short of it).
+  const f32 hook = top + kCraneHookUp;
+  Mesh spreader = join({{artMesh::box({0, hook + 10, 0}, {kDockContainerHalfX, 10, 40}), kYellow},
+                        {artMesh::box({0, hook + 35, 0}, {30, 15, 30}), kBlack},
+                        {artMesh::box({-20, hook + 175, 0}, {2, 125, 2}), kBlack},
+                        {artMesh::box({20, hook + 175, 0}, {2, 125, 2}), kBlack}});
+  artMesh::bindTo(&spreader, kCraneHookJoint);
+  artMesh::append(&rails, frame);
+  artMesh::append(&rails, trolley);
+  artMesh::append(&rails, spreader);
+  figureBuild::layOut(&model, {rails});
+  return model;
+}
+
+modelWriter::Model dockContainer() {
+  constexpr f32 hx = kDockContainerHalfX, h = kDockContainerHeight, hz = kDockContainerHalfZ;
+  modelWriter::Model model =
+      skinnedSwatchModel({{0, 255, {0, 0, 0}}, {1, 0, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  std::vector<Piece> pieces = {{artMesh::box({0, h / 2, 0}, {hx, h / 2, hz}), kBlue},
+                               {artMesh::box({hx - 4, h / 2, 0}, {6, h / 2 - 10, hz - 10}), kWhite}};
+  for (f32 x = -hx + 40; x < hx - 20; x += 60)
+    for (const f32 z : {-hz - 2, hz + 2}) pieces.push_back({artMesh::box({x, h / 2, z}, {5, h / 2 - 8, 2}), kWhite});
+  Mesh box = join(pieces);
+  artMesh::bindTo(&box, 1);
+  figureBuild::layOut(&model, {box});
+  return model;
+}
+
+modelWriter::Model hoistContainer() {
+  constexpr f32 hx = kHoistHalfX, h = kHoistHeight, hz = kHoistHalfZ;
+  modelWriter::Model model =
+      skinnedSwatchModel({{0, 255, {0, 0, 0}}, {1, 0, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  std::vector<Piece> posts;
+  for (const f32 x : {-hx - 25, hx + 25})
+    for (const f32 z : {-hz - 25, hz + 25})
+      posts.push_back({artMesh::box({x, (h + kHoistRise + 60) / 2, z}, {15, (h + kHoistRise + 60) / 2, 15}), kPlateSteel});
+  posts.push_back({artMesh::box({hx + 45, 120, -hz - 10}, {20, 30, 25}), kYellow});
+  Mesh frame = join(posts);
+  artMesh::bindTo(&frame, 0);
+  std::vector<Piece> body = {{artMesh::box({0, h / 2, 0}, {hx, h / 2, hz}), kRed}};
+  for (f32 z = -hz + 50; z < hz - 20; z += 70)
+    for (const f32 x : {-hx - 2, hx + 2}) body.push_back({artMesh::box({x, h / 2, z}, {2, h / 2 - 8, 5}), kWhite});
+  Mesh box = join(body);
+  artMesh::bindTo(&box, 1);
+  artMesh::append(&frame, box);
+  figureBuild::layOut(&model, {frame});
+  return model;
+}
+
+modelWriter::Model shellBattery() {
+  constexpr f32 kColumn = 49.54f, kRow = 48.59f, kTubeY = 72.885f;
+  modelWriter::Model model =
+      skinnedSwatchModel({{0, 255, {0, 0, 0}}, {1, 0, {0, 0, 0}}}, sceneVertex::kPaletteSkin);
+  Mesh base = join({{artMesh::box({0, 15, -kRow / 2}, {90, 15, 70}), kGunmetal},
+                    {artMesh::box({-70, 45, -kRow / 2}, {8, 30, 50}), kGunmetal},
+                    {artMesh::box({70, 45, -kRow / 2}, {8, 30, 50}), kGunmetal}});
+  artMesh::bindTo(&base, 0);
+  std::vector<Piece> rack;
+  // Each tube runs along z, where a shell turned a quarter from the
+  // battery's yaw points.
+  for (u32 n = 0; n < 6; ++n) {
+    const f32 x = f32(n % 3) * kColumn - kColumn, z = -f32(n / 3) * kRow;
+    rack.push_back({artMesh::box({x, kTubeY, z}, {20, 20, 24}), n % 2 ? kOlive : kGunmetal});
+    rack.push_back({artMesh::box({x, kTubeY, z + 25}, {14, 14, 2}), kBlack});
+  }
+  Mesh tubes = join(rack);
+  artMesh::bindTo(&tubes, 1);
+  artMesh::append(&base, tubes);
+  figureBuild::layOut(&model, {base});
+  return model;
+}
+
+modelWriter::Model dockShell() {
+  modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}});
+  Mesh shell = join({{artMesh::cylinder({20, 0, 0}, {-20, 0, 0}, 9, 9, kSeg), kOlive},
+                     {artMesh::cylinder({-20, 0, 0}, {-34, 0, 0}, 9, 2, kSeg), kRed},
+                     {artMesh::box({24, 0, 0}, {6, 12, 2}), kGunmetal},
+                     {artMesh::box({24, 0, 0}, {6, 2, 12}), kGunmetal}});
+  figureBuild::layOut(&model, {shell});
+  return model;
+}
+
 modelWriter::Model jeepRoof() {
   const f32 w = kJeepHalfWidth, bed = kJeepBedHeight;
   modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}}, sceneVertex::kPaletteSkin);

@@ -474,6 +474,43 @@ constexpr f32 kBoatFanCentre[3] = {0.0f, 130.0f, -212.0f};
 constexpr f32 kBoatRudderPivot[3] = {45.0f, 130.0f, -240.0f};
 modelWriter::Model airBoat();
 
+// The dock's gantry crane (om0927), which stands at the world's origin: two
+// rails along x on the ground kCraneRailZ either side, on the root joint;
+// the yellow gantry on joint 1 (which its motions carry along x), a leg
+// frame on each rail and the bridge across them, its top kCraneBridgeTop
+// high; the trolley on joint 2 on the bridge (carried along z) and the hook
+// with its spreader on joint 3 under the trolley (raised and lowered), the
+// spreader's underside at the joint, where a hung container's top is. The
+// ladders' feet stand at joints 4 (the -z leg's -x post, climbed from -x)
+// and 5 (the +z leg's +x post, climbed from +z), on the gantry; the cab
+// hangs on the -z leg. The three moving joints rest where
+// the crane waits at the origin, the hook up.
+constexpr u8 kCraneGantryJoint = 1, kCraneTrolleyJoint = 2, kCraneHookJoint = 3, kCraneLadderJoints[2] = {4, 5};
+constexpr f32 kCraneRailZ = 620.0f, kCraneRailHalfX = 1000.0f, kCraneBridgeTop = 800.0f, kCraneLegHalfX = 170.0f;
+constexpr f32 kCraneHookUp = -240.0f;  // the hook joint's rest under the trolley
+modelWriter::Model dockCrane();
+// The crane's container (om0926): a blue box kDockContainerHalfX along x,
+// kDockContainerHeight high and kDockContainerHalfZ across, its foot on
+// joint 1 (which the container's motions carry; the unit stands at the
+// origin while it is carried) with white ribs down its sides.
+constexpr f32 kDockContainerHalfX = 250.0f, kDockContainerHeight = 240.0f, kDockContainerHalfZ = 115.0f;
+modelWriter::Model dockContainer();
+// The hoist's container (om0924): a red box 350 across (x), 250 high and
+// 680 long (z) on joint 1 (which its motions raise by kHoistRise), between
+// four grey posts on the root a little outside its corners, and the
+// control box on the post at -z's +x side.
+constexpr f32 kHoistHalfX = 175.0f, kHoistHeight = 250.0f, kHoistHalfZ = 340.0f, kHoistRise = 250.0f;
+modelWriter::Model hoistContainer();
+// The shell battery (om092f): a dark launcher frame on the root whose rack
+// of six tubes (two rows of three along its x, where its shells sit: 49.54
+// apart, 48.59 between the rows, their middles 72.885 high) rides joint 1,
+// which its firing motion kicks back.
+modelWriter::Model shellBattery();
+// The battery's shell (wp4b): an olive body 40 long and 18 across along x
+// about its origin, its red nose toward -x (where its flight takes it),
+// rigid on its root joint.
+modelWriter::Model dockShell();
+
 // The jeep's parts, each on the jeep's joint 0 in the jeep's frame: the
 // roll bar over the bed (om131b), the radio's whip aerial at the rear left
 // corner (om131d).

@@ -348,6 +348,20 @@ cHkxPackfile barrierBlock() {
   return file;
 }
 
+namespace {
+cHkxPackfile boxOnJointOne(const char* name, const f32 (&half)[3], f32 mass) {
+  cHkxPackfile file;
+  const f32 foot[3] = {0, 0, 0};
+  const u32 box = addChildOffOrigin(file, addBox(file, half[0], half[1], half[2]), 0.0f, half[1]);
+  addBody(file, name, box, mass, foot, 7, half);
+  closeSystem(file);
+  return file;
+}
+}  // namespace
+
+cHkxPackfile dockContainer() { return boxOnJointOne("box_1", {2.5f, 1.2f, 1.15f}, 2000.0f); }
+cHkxPackfile hoistContainer() { return boxOnJointOne("box_1", {1.75f, 1.25f, 3.4f}, 3000.0f); }
+
 cHkxPackfile statics(const rCollision& mesh) {
   cHkxPackfile file;
   constexpr f32 kToMetres = 0.01f;

@@ -59,6 +59,11 @@ cHkxPackfile platformDeck();
 // The blast-breakable barrier: one fixed box 4.0 x 1.5 x 0.6 standing on its
 // foot at the origin, on joint 0.
 cHkxPackfile barrierBlock();
+// The dock's containers: one fixed box standing on its foot at joint 1's
+// origin (the box the container's motions carry or raise), the crane's
+// 5.0 x 2.4 x 2.3, the hoist's 3.5 x 2.5 x 6.8.
+cHkxPackfile dockContainer();
+cHkxPackfile hoistContainer();
 // A ragdoll of limbs, each a box from its joint's place `at` to `end` (in
 // centimetres, the bind pose's, nearly upright: its half width across x and
 // its half depth across z), named for its joint ("limb_<joint>"), dynamic,

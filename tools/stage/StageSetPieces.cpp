@@ -16,6 +16,7 @@
 #include "tools/stage/StageBeltLine.h"
 #include "tools/stage/StageBoat.h"
 #include "tools/stage/StageBoulderSlope.h"
+#include "tools/stage/StageDock.h"
 #include "tools/stage/StageFallingFence.h"
 #include "tools/stage/StageShaftPieces.h"
 #include "tools/stage/StageJeep.h"
@@ -63,6 +64,7 @@ const std::vector<SetPiece>& setPieces() {
       {kBoatStage, kBoatGroup, {std::begin(kBoatRows), std::end(kBoatRows)}, &writeBoatFiles},
       // Its files are stage 109's jeep's, written by that row.
       {kJeepParkedStage, kJeepGroup, {std::begin(kJeepParkedRows), std::end(kJeepParkedRows)}, nullptr},
+      {kDockStage, kDockGroup, {std::begin(kDockRows), std::end(kDockRows)}, &writeDockFiles},
   };
   return pieces;
 }

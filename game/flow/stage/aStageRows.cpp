@@ -17,6 +17,7 @@
 #include "game/flow/stage/aS201.h"
 #include "game/flow/stage/aS303.h"
 #include "game/flow/stage/aS307.h"
+#include "game/flow/stage/aS500.h"
 #include "game/flow/stage/aS601.h"
 #include "game/flow/stage/aS800.h"
 #include "resource/cResource.h"
@@ -85,7 +86,6 @@ GW_STAGE_RECORD(404)
 GW_STAGE_RECORD(405)
 GW_STAGE_RECORD(406)
 GW_STAGE_RECORD(407)
-GW_STAGE_RECORD(500)
 GW_STAGE_RECORD(501)
 GW_STAGE_RECORD(503)
 GW_STAGE_RECORD(504)

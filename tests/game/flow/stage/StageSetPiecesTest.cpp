@@ -1,7 +1,8 @@
 // The set-piece kit: rows go in at their set numbers behind empty entries,
 // a number already taken is refused, and stage 100's object list holds the
 // laser corner where its table says, stage 303's copy the puzzle in its
-// first list, stage 302's copy the laser corridor's traps in list 63.
+// first list, stage 302's copy the laser corridor's traps in list 63; the
+// dock crane's motions meet the frames the crane's moves read.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,8 +16,10 @@
 #include "core/io/ZeMemoryStreamBytes.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/scenario/cSetInfoObject.h"
+#include "game/object/uOm0927_Crane.h"
 #include "game/object/uOma00b_LaserArea.h"
 #include "tools/stage/StageControlCorner.h"
+#include "tools/stage/StageDock.h"
 #include "tools/stage/StageLaserCorner.h"
 #include "tools/stage/StageFallLift.h"
 #include "tools/stage/StageLaserTrap.h"
@@ -146,6 +149,61 @@ TEST(StageSetPieces, StageThreeHundredTwosTrapListHoldsTheCorridorsTrapsAndIsALo
     EXPECT_FLOAT_EQ(box->getCorner(1).x - box->getCorner(0).x, 2.0f * stagetool::kLaserTrapZoneHalf);
   }
   EXPECT_EQ(traps, 6u);
+}
+
+// Every carrying move's crane motion is long enough for the move's
+// set-down frame, its container's motion plays along with it, and the
+// container stands on the paving at its departure at the lift-off frame
+// and at its arrival at the set-down frame, off the paving between; the
+// set-up has it on A by the frame the crane writes A. One motion starts
+// where the one before it leaves the hook (no jump between them).
+TEST(StageSetPieces, TheDockCranesMotionsMeetTheFramesItsMovesRead) {
+  using Crane = uOm0927_Crane;
+  const auto placeOf = [](u8 spot, f32 out[3]) {
+    const bool east = spot == Crane::kSpotC || spot == Crane::kSpotD;
+    const bool plusZ = spot == Crane::kSpotB || spot == Crane::kSpotD;
+    out[0] = east ? stagetool::kDockStation3X : stagetool::kDockStation6X;
+    out[1] = 0.0f;
+    out[2] = plusZ ? stagetool::kDockSpotBZ : stagetool::kDockSpotAZ;
+  };
+  const auto expectAt = [](const f32 got[3], const f32 want[3], const char* what, s32 move) {
+    for (u32 a = 0; a < 3; ++a) EXPECT_NEAR(got[a], want[a], 0.5f) << what << " of move " << move << ", axis " << a;
+  };
+  for (const s32 move : {Crane::kActMoveAB, Crane::kActMoveBA, Crane::kActMoveCD, Crane::kActMoveDC, Crane::kActMoveAC}) {
+    const Crane::CarryRow* row = Crane::carryRowOf(move);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(stagetool::craneMotionOfContainer(row->mContainerMotion), s32(row->mCraneMotion)) << move;
+    const stagetool::CraneMotionPlan plan = stagetool::craneMotionPlan(row->mCraneMotion);
+    EXPECT_GT(f32(plan.mFrames) - 1.0f, row->mSetDown) << "move " << move << " ends before its set-down";
+    f32 at[3], want[3];
+    stagetool::dockContainerAt(plan, row->mLiftOff, at);
+    placeOf(row->mDeparture, want);
+    expectAt(at, want, "the lift-off", move);
+    stagetool::dockContainerAt(plan, row->mSetDown, at);
+    placeOf(row->mArrival, want);
+    expectAt(at, want, "the set-down", move);
+    stagetool::dockContainerAt(plan, 0.5f * (row->mLiftOff + row->mSetDown), at);
+    EXPECT_GT(at[1], 50.0f) << "move " << move << " drags its container";
+  }
+  const stagetool::CraneMotionPlan setUp = stagetool::craneMotionPlan(9);
+  f32 at[3], want[3];
+  stagetool::dockContainerAt(setUp, 100.0f, at);
+  placeOf(Crane::kSpotA, want);
+  expectAt(at, want, "the set-up's spot A frame", 1);
+  // (motion before, motion after): the waits, the set-up, the carrying and
+  // the empty moves in the order the crane plays them.
+  constexpr u32 kFollows[][2] = {{8, 0}, {0, 9}, {9, 10}, {10, 11}, {11, 3}, {11, 10}, {10, 12}, {12, 10}, {10, 13},
+                                 {13, 15}, {15, 16}, {16, 15}, {15, 17}, {17, 15}, {15, 14}, {14, 10}, {10, 1},
+                                 {1, 2}, {2, 18}};
+  for (const auto& pair : kFollows) {
+    const stagetool::CraneMotionPlan before = stagetool::craneMotionPlan(pair[0]);
+    const stagetool::CraneMotionPlan after = stagetool::craneMotionPlan(pair[1]);
+    if (after.mPoses.empty()) continue;  // motion 3 keeps the pose it finds
+    f32 end[3], start[3];
+    stagetool::craneHookAt(before, f32(before.mFrames), end);
+    stagetool::craneHookAt(after, 0.0f, start);
+    for (u32 a = 0; a < 3; ++a) EXPECT_NEAR(end[a], start[a], 0.5f) << "motion " << pair[0] << " -> " << pair[1];
+  }
 }
 
 }  // namespace

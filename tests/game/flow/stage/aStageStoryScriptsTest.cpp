@@ -35,6 +35,9 @@
 #include "game/flow/stage/aS105.h"
 #include "game/flow/stage/aS107.h"
 #include "game/flow/stage/aS108.h"
+#include "game/flow/stage/aS500.h"
+#include "game/object/uOm0926_Container.h"
+#include "game/object/uOm0927_Crane.h"
 #include "game/object/uOmCoopBox.h"
 #include "game/object/uOmDoor.h"
 #include "game/pawn/motion/cSubAction.h"
@@ -98,10 +101,12 @@
 GW_NOTING(tuStoryGate, uOmCoopGate)
 GW_NOTING(tuStoryDoor, uOmDoor)
 GW_NOTING(tuStoryGlass, uOmGlass)
+GW_NOTING(tuDockCrane, uOm0927_Crane)
 #undef GW_NOTING
 ZE_DTI_DEFINE(tuStoryGate, uOmCoopGate, 0, 0)
 ZE_DTI_DEFINE(tuStoryDoor, uOmDoor, 0, 0)
 ZE_DTI_DEFINE(tuStoryGlass, uOmGlass, 0, 0)
+ZE_DTI_DEFINE(tuDockCrane, uOm0927_Crane, 0, 0)
 class tuStoryEnemy : public uEnemy {
   ZE_DTI_DECLARE(tuStoryEnemy)
 };
@@ -757,6 +762,34 @@ TEST_F(StoryScripts, StageOneOEightSetsUpItsGunFromItsProgress) {
   EXPECT_NEAR(gun->mLimitAngle.y, aS108::kPi / 3.0f, 1e-5f);
   EXPECT_NEAR(gun->mLimitRange, 2.0f * aS108::kPi / 3.0f, 1e-5f);
   stage.end();
+}
+
+// Stage 500 hands the crane its containers once both are placed, and asks
+// the waiting crane for its set-up 4.5 s after that, at progress 10250
+// only, once.
+TEST_F(StoryScripts, StageFiveHundredGivesTheCraneItsContainersAndAsksForTheSetUpAtItsProgressOnce) {
+  aS500 stage;
+  auto* crane = object<tuDockCrane>(aS500::kCraneSet);
+  auto* first = object<uOm0926_Container>(aS500::kContainerSet[0]);
+  setProgress(s32(aS500::kSetUpProgress));
+  stage.updateCrane(10.0f);
+  EXPECT_EQ(crane->getContainer(1), nullptr) << "given container 1 without container 2";
+  auto* second = object<uOm0926_Container>(aS500::kContainerSet[1]);
+  stage.updateCrane(1.0f);
+  EXPECT_EQ(crane->getContainer(1), first);
+  EXPECT_EQ(crane->getContainer(2), second);
+  stage.updateCrane(3.0f);
+  EXPECT_TRUE(crane->mRequests.empty()) << "asked 4 s in";
+  stage.updateCrane(0.5f);
+  ASSERT_EQ(crane->mRequests.size(), 1u);
+  EXPECT_EQ(crane->mRequests[0], (std::array<s32, 2>{uOm0927_Crane::kActMoveInit, 1}));
+  stage.updateCrane(10.0f);
+  EXPECT_EQ(crane->mRequests.size(), 1u) << "asked twice";
+  // At another progress the set-up is never asked for.
+  aS500 later;
+  setProgress(s32(aS500::kSetUpProgress) + 10);
+  for (int n = 0; n < 3; ++n) later.updateCrane(5.0f);
+  EXPECT_EQ(crane->mRequests.size(), 1u);
 }
 
 TEST_F(StoryScripts, StageOneOEightBuildingsStandInForTheirPartsAndWindowPairsPlayOnce) {
