@@ -45,6 +45,7 @@
 #include "game/object/laser/uOm092e_LaserBlock.h"
 #include "game/object/elevator/uOm08b3_S203Elev.h"
 #include "game/object/uOm0892_Lift.h"
+#include "game/object/uOm08b8_Limited.h"
 #include "game/object/uOm08ed_FirePump.h"
 #include "game/object/uOm0912_s119Tram.h"
 #include "game/object/uOm0944.h"
@@ -8119,6 +8120,39 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
   player->updateWorldMatrix();
   EXPECT_NEAR(player->mWorldMat.m[3].y, courtyard::kS203Top, 5.0f) << "player 0 is not at the top";
   EXPECT_TRUE(runUntil([&] { return player->getParent() != s203; }, 5)) << "player 0 is still held by the lift";
+
+  // The closing cage (set 34) waits at stop A on its pad; player 0 on its
+  // floor presses: the door shuts, and the cage carries him (he is inside
+  // its floor zone, scenario list 7 entry 11) to stop B and opens there.
+  using Cage = uOm08b8_Limited;
+  uNoxModel* cagePlaced = objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kCageSetNo);
+  Cage* cage = cagePlaced ? cagePlaced->castTo<Cage>() : nullptr;
+  ASSERT_NE(cage, nullptr) << "the cage is not placed at set 34";
+  ASSERT_NE(Cage::getFloorList(), nullptr) << "stage 203 has no scenario list 7";
+  ASSERT_NE(Cage::getFloorList()->getShape(Cage::kFloorEntry), nullptr) << "list 7 has no floor zone at entry 11";
+  EXPECT_EQ(cage->mActionNo, Cage::kActWaitA);
+  const auto cageY = [&] { return cage->getJointMatrix(Cage::kCageJoint).m[3].y; };
+  const f32 stopA = cageY();
+  player->setPosChecked(cage->mPos + ZeVector3(0, 5.0f, 0));
+  player->resetPosition();
+  runUntil([] { return false; }, 2);
+  Cage::onPromptPress(cage, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return cage->mActionNo == Cage::kActCloseA; }, 5)) << "the press does not shut the door";
+  ASSERT_TRUE(runUntil([&] { return cage->mActionNo == Cage::kActLeaveAB; }, stagetool::kLiftGateFrames + 90))
+      << "the cage never leaves (action " << cage->mActionNo << ")";
+  EXPECT_TRUE(runUntil([&] { return player->getParent() == cage; }, 5)) << "the rider is not carried";
+  ASSERT_TRUE(runUntil([&] { return cage->mActionNo == Cage::kActWaitB; },
+                       stagetool::kCageRideFrames + stagetool::kLiftGateFrames + 30))
+      << "the cage never reaches stop B";
+  EXPECT_NEAR(cageY(), stopA + stagetool::kCageRise, 2.0f) << "the cage is not at stop B (from " << stopA << ")";
+  // Up there as the ride ends, then let go (at stop B the cage turns its
+  // own floor part off; the stop's floor parts of other slots are not in
+  // the kit's stage: he drops).
+  player->updateLocalMatrix();
+  player->updateWorldMatrix();
+  EXPECT_NEAR(player->mWorldMat.m[3].y, stopA + stagetool::kCageRise + Cage::kFloorRaise, 10.0f)
+      << "the rider did not ride up with the cage (at " << player->mWorldMat.m[3].y << ")";
+  EXPECT_TRUE(runUntil([&] { return player->getParent() == nullptr; }, 5)) << "the rider is not let go at the stop";
 }
 
 // Stage 119's copy holds the tram line: player 0 starts on the platform, the

@@ -194,6 +194,9 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("s203_lift_block", kConcrete, kS203X0, 0, kS203Z0, kS203X1, kS203Low, kS203Z1));
     out.push_back(
         box("s203_top_deck", kConcrete, kS203DeckX0, kS203Top - 20, kS203Z0, kS203X1, kS203Top, kS203Z1));
+    const f32* c = kS203CageAt;
+    out.push_back(box("s203_cage_pad", kConcrete, c[0] - kS203CagePad, c[1] - 40, c[2] - kS203CagePad,
+                      c[0] + kS203CagePad, c[1], c[2] + kS203CagePadFront));
   }
   if (stage == kTramStage) {
     out.push_back(box("tram_platform", kConcrete, kTramPlatformX0, -420, kTramPlatformZ0, kTramPlatformX1,
@@ -527,6 +530,7 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
   for (const Piece& p : level(stage)) addFaces(mesh.mParts[0], p, ground ? ground(p.mSurface) : 0);
   if (stage == kStairsStage) mesh.mParts[0].mKey = kStairsLevelKey;
   if (stage == kTramStage) mesh.mParts[0].mKey = kTramLevelKey;
+  if (stage == kRidesStage) mesh.mParts[0].mKey = kRidesLevelKey;
   if (!keyed) return mesh;
   for (const KeyedPart& k : keyedParts(stage)) {
     SbcBuilder::Part part;
@@ -541,6 +545,15 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
     const f32 w = heldModels::kTramHalfWidth, l = heldModels::kTramHalfLength;
     addFaces(car, box("tram_car", kMetal, -w, 0, -l, w, heldModels::kTramRoof, l), 0);
     mesh.mParts.push_back(std::move(car));
+  }
+  if (stage == kRidesStage) {
+    // The closing cage's floor in its cage joint's frame, the part of key
+    // 0 (the cage places it 5 above the joint: its top is where riders
+    // stand).
+    SbcBuilder::Part floor;
+    const f32 c = heldModels::kLiftCage * 0.5f;
+    addFaces(floor, box("cage_floor", kMetal, -c, -5.0f, -c, c, 0.0f, c), 0);
+    mesh.mParts.push_back(std::move(floor));
   }
   return mesh;
 }

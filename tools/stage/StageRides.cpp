@@ -10,7 +10,10 @@
 #include "effect/particle/rEffectList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/flow/script/resource/rScenario.h"
 #include "game/flow/script/resource/rStartPos.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/object/elevator/uOm0892_Elev.h"
 #include "game/object/elevator/uOm08b3_S203Elev.h"
 #include "game/object/uOm0892_Lift.h"
 #include "game/object/uOm08b8_Limited.h"
@@ -31,20 +34,44 @@
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageLadder.h"
+#include "tools/stage/StageScenario.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
 
-std::vector<u8> flagLiftMotionList() {
+namespace {
+// The flag lift's platform raised from `rise0` to `rise1` over the frames.
+std::optional<motionWriter::Motion> platformMove(u32 frames, f32 rise0, f32 rise1) {
   motionBuild::Clip clip;
-  clip.frames = kFlagLiftMoveFrames;
+  clip.frames = frames;
   clip.loop = false;
   clip.hipsJoint = heldModels::kFlagLiftPlatformJoint;
   clip.hipsRest = 0.0f;
   clip.placeHips = true;
-  clip.poses = {{0, {}, 0.0f}, {f32(kFlagLiftMoveFrames - 1), {}, -heldModels::kFlagLiftRise}};
-  std::vector<std::optional<motionWriter::Motion>> list = {motionBuild::build(clip)};
+  clip.poses = {{0, {}, -rise0}, {f32(frames - 1), {}, -rise1}};
+  return motionBuild::build(clip);
+}
+}  // namespace
+
+std::vector<u8> flagLiftMotionList() {
+  std::vector<std::optional<motionWriter::Motion>> list = {platformMove(kFlagLiftMoveFrames, 0, heldModels::kFlagLiftRise)};
   return motionWriter::buildLmt(list);
+}
+
+std::vector<u8> elevMotionList() {
+  const f32 rise = heldModels::kFlagLiftRise;
+  const auto ride = platformMove(kElevRideFrames, 0, rise), back = platformMove(kElevRideFrames, rise, 0);
+  std::vector<std::optional<motionWriter::Motion>> list = {platformMove(2, 0, 0), platformMove(kElevShutFrames, 0, 0),
+                                                           ride, ride, back, back};
+  return motionWriter::buildLmt(list);
+}
+
+std::vector<u8> elevZoneFile() {
+  const f32 w = heldModels::kFlagLiftHalf;
+  return zoneBoxFile({{"call", -w, w, w, w + 130, 200},
+                      {"board", -w, w, -w, w, 200},
+                      {"cage", -w, w, -w, w, 250},
+                      {"mines", -w, w, -w, w, 60}});
 }
 
 namespace {
@@ -96,6 +123,31 @@ bool writeRideEffectFiles(const std::string& root) {
   return true;
 }
 
+std::vector<u8> cageMotionList() {
+  const f32 open = kLiftGateOpen, b = kCageRise;
+  const u32 g = kLiftGateFrames, ride = kCageRideFrames;
+  return motionWriter::buildLmt({liftClip(ride, 0, 0, 0, b), liftClip(ride, 0, 0, b, 0), liftClip(g, open, 0, 0, 0),
+                                 liftClip(g, open, 0, b, b), liftClip(g, 0, open, 0, 0), liftClip(g, 0, open, b, b)});
+}
+
+std::vector<u8> cageZoneFile() {
+  const f32 w = heldModels::kLiftHalfWidth;
+  return zoneBoxFile({{"door", -w, w, w, w + 130, kCageRise + 200.0f}});
+}
+
+std::vector<u8> cageFloorList() {
+  rScenario list;
+  for (u32 n = 0; n < uOm08b8_Limited::kFloorEntry; ++n) list.addRecord(scenarioRecord(0, 0, nullptr, nullptr));
+  const f32 c = heldModels::kLiftCage * 0.5f;
+  AHShapeBox* shaft = scenarioBox(kCageAt[0] - c, kCageAt[2] - c, kCageAt[0] + c, kCageAt[2] + c, "cageFloor");
+  shaft->mPosY = kCageAt[1] - 20.0f;
+  shaft->mHeight = kCageRise + heldModels::kLiftCageHeight;
+  list.addRecord(scenarioRecord(0, 0, shaft, nullptr));
+  ZeMemoryStream stream;
+  if (!list.save(&stream)) return {};
+  return writtenBytes(stream);
+}
+
 bool writeRidesFiles(const std::string& root) {
   for (const SetPieceRow& row : kRidesRows)
     if (!writeEmptyArchive(root, row.mRow.mClass)) return false;
@@ -104,7 +156,16 @@ bool writeRidesFiles(const std::string& root) {
   const UnitFileBuilders files{[](u32) { return flagLiftMotionList(); }, {}};
   const modelWriter::Model rope = heldModels::rope(kRopeTexture), s203 = heldModels::goodsLift();
   uOm08b3_S203Elev s203Unit;
-  return writeUnitFiles(root, &uOm0892_Lift::DTI, &lift) && writeRowFiles(root, unit, files) &&
+  // The elevator's model is the flag lift's (one path); its motions and
+  // zones are its own.
+  uOm0892_Elev elev;
+  uOm08b8_Limited cage;
+  const UnitFileBuilders cageFiles{[](u32) { return cageMotionList(); }, {}};
+  return writeUnitFiles(root, &uOm08b8_Limited::DTI, &s203) && writeRowFiles(root, cage, cageFiles) &&
+         writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(cage, rAreaHitShape::DTI), cageZoneFile()) &&
+         writeUnitFiles(root, &uOm0892_Lift::DTI, &lift) && writeRowFiles(root, unit, files) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(elev, rMotionList::DTI), elevMotionList()) &&
+         writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(elev, rAreaHitShape::DTI), elevZoneFile()) &&
          writeUnitFiles(root, &uOm08cb::DTI, &rope) &&
          writeResourceFile(root, rTexture::DTI, kRopeTexture, heldModels::ropeTexture()) &&
          writeUnitFiles(root, &uOm08b3_S203Elev::DTI, &s203) &&
