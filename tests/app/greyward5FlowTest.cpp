@@ -8106,6 +8106,30 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
   S203* s203 = s203Placed ? s203Placed->castTo<S203>() : nullptr;
   ASSERT_NE(s203, nullptr) << "the S203 lift is not placed at set 32";
   EXPECT_EQ(s203->mActionNo, S203::kActWaitOpen);
+  // The rides' motion sounds from their own sets (every sound of each
+  // frame read): the hoist's hum and the gate's clank, of the S203 lift
+  // (ride 0) and the cage (ride 1).
+  using Cage = uOm08b8_Limited;
+  uNoxModel* cagePlaced = objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kCageSetNo);
+  Cage* cage = cagePlaced ? cagePlaced->castTo<Cage>() : nullptr;
+  ASSERT_NE(cage, nullptr) << "the cage is not placed at set 34";
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  u32 seen = sound->mSeRequestNum, hums[2] = {}, clanks[2] = {};
+  mAfterFrame = [&] {
+    const uObjModel* rides[2] = {s203, cage};
+    for (u32 n = 0; n < sound->mSeRequestNum - seen; ++n) {
+      const sNoxSound::SeRequest* se = sound->getSeRequest(n);
+      for (u32 r = 0; r < 2; ++r) {
+        if (!se || se->mpOwner != static_cast<const uModel*>(rides[r]) || !se->mpResource ||
+            se->mpResource != rides[r]->mSoundResource.get())
+          continue;
+        hums[r] += se->mRequest == demoSounds::kLiftHum;
+        clanks[r] += se->mRequest == demoSounds::kLiftClank;
+      }
+    }
+    seen = sound->mSeRequestNum;
+  };
   nox->setGameFlag(S203::kOpenFlag);
   ASSERT_TRUE(runUntil([&] { return s203->mActionNo == S203::kActWaitRise; }, 120)) << "the gate never opens";
   player->setPosChecked(S203::spotOf(0, courtyard::kS203Low));
@@ -8120,14 +8144,12 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
   player->updateWorldMatrix();
   EXPECT_NEAR(player->mWorldMat.m[3].y, courtyard::kS203Top, 5.0f) << "player 0 is not at the top";
   EXPECT_TRUE(runUntil([&] { return player->getParent() != s203; }, 5)) << "player 0 is still held by the lift";
+  EXPECT_GT(hums[0], 0u) << "the S203 lift's rise does not hum";
+  EXPECT_GT(clanks[0], 0u) << "the S203 lift's gate does not clank";
 
   // The closing cage (set 34) waits at stop A on its pad; player 0 on its
   // floor presses: the door shuts, and the cage carries him (he is inside
   // its floor zone, scenario list 7 entry 11) to stop B and opens there.
-  using Cage = uOm08b8_Limited;
-  uNoxModel* cagePlaced = objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kCageSetNo);
-  Cage* cage = cagePlaced ? cagePlaced->castTo<Cage>() : nullptr;
-  ASSERT_NE(cage, nullptr) << "the cage is not placed at set 34";
   ASSERT_NE(Cage::getFloorList(), nullptr) << "stage 203 has no scenario list 7";
   ASSERT_NE(Cage::getFloorList()->getShape(Cage::kFloorEntry), nullptr) << "list 7 has no floor zone at entry 11";
   EXPECT_EQ(cage->mActionNo, Cage::kActWaitA);
@@ -8153,6 +8175,9 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
   EXPECT_NEAR(player->mWorldMat.m[3].y, stopA + stagetool::kCageRise + Cage::kFloorRaise, 10.0f)
       << "the rider did not ride up with the cage (at " << player->mWorldMat.m[3].y << ")";
   EXPECT_TRUE(runUntil([&] { return player->getParent() == nullptr; }, 5)) << "the rider is not let go at the stop";
+  EXPECT_GT(hums[1], 0u) << "the cage's ride does not hum";
+  EXPECT_GT(clanks[1], 0u) << "the cage's door does not clank";
+  mAfterFrame = nullptr;
 }
 
 // Stage 119's copy holds the tram line: player 0 starts on the platform, the
