@@ -8082,8 +8082,16 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
       << "the pump's piston does not move";
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
+  // Its floor at the top is stage collision (key 3): a player let go above
+  // the raised platform lands on it.
+  player->setPosChecked(lever->mPos + ZeVector3(0, heldModels::kLeverLiftRise + 40.0f, 60.0f));
+  player->resetPosition();
+  runUntil([] { return false; }, 30);
+  EXPECT_NEAR(player->mPos.y, lever->mPos.y + heldModels::kLeverLiftRise + 8.0f, 3.0f)
+      << "the raised platform does not hold a player";
   const f32* h = heldModels::kLeverHandleAt;
   player->mPos = lever->mPos + ZeVector3(h[0] - 60.0f, 0, h[2] + 60.0f);
+  player->resetPosition();
   runUntil([] { return false; }, 2);
   uOmSwitch::onPressOn(lever, 0, 0, 0, 0.0f);
   ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOm0944::kActLiftDown; }, 240))

@@ -8,6 +8,7 @@
 
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/StageRides.h"
 
 namespace courtyard {
 
@@ -498,6 +499,20 @@ std::vector<Face> renderFaces(const Piece& piece) { return faces(piece, false); 
 std::vector<Face> solidFaces(const Piece& piece) { return faces(piece, true); }
 
 std::vector<KeyedPart> keyedParts(s32 stage) {
+  if (stage == kRidesStage) {
+    // The lever lift's floors (its keys 2-4; key 1 rides on its platform,
+    // collisionMesh): its platform's plate at the bottom and at the top,
+    // and while it travels a rail round the foot of its shaft.
+    const f32* at = stagetool::kLeverLiftAt;
+    const f32 l = heldModels::kLeverLiftHalf, up = heldModels::kLeverLiftRise, plate = 8.0f, rail = 40.0f;
+    const f32 x0 = at[0] - l, x1 = at[0] + l, z0 = at[2] - l, z1 = at[2] + l, y = at[1];
+    return {{2, {x0, y, z0}, {x1, y + plate, z1}},
+            {3, {x0, y + up, z0}, {x1, y + up + plate, z1}},
+            {4, {x0 - 4, y, z0 - 4}, {x0, y + rail, z1 + 4}},
+            {4, {x1, y, z0 - 4}, {x1 + 4, y + rail, z1 + 4}},
+            {4, {x0, y, z0 - 4}, {x1, y + rail, z0}},
+            {4, {x0, y, z1}, {x1, y + rail, z1 + 4}}};
+  }
   if (stage != kShaftStage) return {};
   // The guard: a rail 200 high round the opening, just inside its edges.
   const f32 y0 = kShaftUpperTop, y1 = kShaftUpperTop + 200.0f, t = 10.0f;
@@ -552,8 +567,15 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
     // stand).
     SbcBuilder::Part floor;
     const f32 c = heldModels::kLiftCage * 0.5f;
-    addFaces(floor, box("cage_floor", kMetal, -c, -5.0f, -c, c, 0.0f, c), 0);
+    addFaces(floor, box("cage_floor", kMetal, -c, -5.0f, -c, c, 0.0f, c), ground ? ground(kMetal) : 0);
     mesh.mParts.push_back(std::move(floor));
+    // The lever lift's moving floor (key 1) in its platform joint's frame,
+    // which the lift places at the joint while it travels.
+    SbcBuilder::Part moving;
+    moving.mKey = 1;
+    const f32 l = heldModels::kLeverLiftHalf;
+    addFaces(moving, box("lever_floor", kMetal, -l, 0.0f, -l, l, 8.0f, l), ground ? ground(kMetal) : 0);
+    mesh.mParts.push_back(std::move(moving));
   }
   return mesh;
 }
