@@ -109,6 +109,10 @@ SCE_AH_LIST* Cage::getFloorList() {
 
 void Cage::init() {
   uObjModel::init();
+  // The cage goes where its motions take it: left to the stage's push-out,
+  // it stood on its own floor part (placed 5 above its cage joint) and
+  // climbed with it, a little every frame of a ride.
+  setStageAdjust(false);
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
   requestAction(kActWaitA, kNetFlagLocal, nullptr, -1, 0);

@@ -71,6 +71,10 @@ void Lever::registerProperties(ZePropertyList* list) {
 
 void Lever::init() {
   uObjModel::init();
+  // The lift stands where it was placed: left to the stage's push-out, it
+  // stood on its own moving floor (key 1, placed at its platform) and
+  // climbed with it.
+  setStageAdjust(false);
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
   if (sAreaHit* zones = sAreaHit::get()) {

@@ -45,6 +45,7 @@
 #include "game/object/laser/uOm092e_LaserBlock.h"
 #include "game/object/elevator/uOm08b3_S203Elev.h"
 #include "game/object/uOm0892_Lift.h"
+#include "game/object/uOm08b8_Limited.h"
 #include "game/object/uOm08ed_FirePump.h"
 #include "game/object/uOm0912_s119Tram.h"
 #include "game/object/uOm0944.h"
@@ -8081,8 +8082,16 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
       << "the pump's piston does not move";
   uPlayer* player = sPlayer::get()->getPlayer(0);
   ASSERT_NE(player, nullptr);
+  // Its floor at the top is stage collision (key 3): a player let go above
+  // the raised platform lands on it.
+  player->setPosChecked(lever->mPos + ZeVector3(0, heldModels::kLeverLiftRise + 40.0f, 60.0f));
+  player->resetPosition();
+  runUntil([] { return false; }, 30);
+  EXPECT_NEAR(player->mPos.y, lever->mPos.y + heldModels::kLeverLiftRise + 8.0f, 3.0f)
+      << "the raised platform does not hold a player";
   const f32* h = heldModels::kLeverHandleAt;
   player->mPos = lever->mPos + ZeVector3(h[0] - 60.0f, 0, h[2] + 60.0f);
+  player->resetPosition();
   runUntil([] { return false; }, 2);
   uOmSwitch::onPressOn(lever, 0, 0, 0, 0.0f);
   ASSERT_TRUE(runUntil([&] { return lever->mActionNo == uOm0944::kActLiftDown; }, 240))
@@ -8105,6 +8114,30 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
   S203* s203 = s203Placed ? s203Placed->castTo<S203>() : nullptr;
   ASSERT_NE(s203, nullptr) << "the S203 lift is not placed at set 32";
   EXPECT_EQ(s203->mActionNo, S203::kActWaitOpen);
+  // The rides' motion sounds from their own sets (every sound of each
+  // frame read): the hoist's hum and the gate's clank, of the S203 lift
+  // (ride 0) and the cage (ride 1).
+  using Cage = uOm08b8_Limited;
+  uNoxModel* cagePlaced = objects->findBySetNo(u8(stagetool::kRidesGroup), stagetool::kCageSetNo);
+  Cage* cage = cagePlaced ? cagePlaced->castTo<Cage>() : nullptr;
+  ASSERT_NE(cage, nullptr) << "the cage is not placed at set 34";
+  sNoxSound* sound = sNoxSound::get();
+  ASSERT_NE(sound, nullptr);
+  u32 seen = sound->mSeRequestNum, hums[2] = {}, clanks[2] = {};
+  mAfterFrame = [&] {
+    const uObjModel* rides[2] = {s203, cage};
+    for (u32 n = 0; n < sound->mSeRequestNum - seen; ++n) {
+      const sNoxSound::SeRequest* se = sound->getSeRequest(n);
+      for (u32 r = 0; r < 2; ++r) {
+        if (!se || se->mpOwner != static_cast<const uModel*>(rides[r]) || !se->mpResource ||
+            se->mpResource != rides[r]->mSoundResource.get())
+          continue;
+        hums[r] += se->mRequest == demoSounds::kLiftHum;
+        clanks[r] += se->mRequest == demoSounds::kLiftClank;
+      }
+    }
+    seen = sound->mSeRequestNum;
+  };
   nox->setGameFlag(S203::kOpenFlag);
   ASSERT_TRUE(runUntil([&] { return s203->mActionNo == S203::kActWaitRise; }, 120)) << "the gate never opens";
   player->setPosChecked(S203::spotOf(0, courtyard::kS203Low));
@@ -8119,6 +8152,40 @@ TEST_F(Greyward5Flow, StageTwoHundredThreesLiftsRopeAndPumpWork) {
   player->updateWorldMatrix();
   EXPECT_NEAR(player->mWorldMat.m[3].y, courtyard::kS203Top, 5.0f) << "player 0 is not at the top";
   EXPECT_TRUE(runUntil([&] { return player->getParent() != s203; }, 5)) << "player 0 is still held by the lift";
+  EXPECT_GT(hums[0], 0u) << "the S203 lift's rise does not hum";
+  EXPECT_GT(clanks[0], 0u) << "the S203 lift's gate does not clank";
+
+  // The closing cage (set 34) waits at stop A on its pad; player 0 on its
+  // floor presses: the door shuts, and the cage carries him (he is inside
+  // its floor zone, scenario list 7 entry 11) to stop B and opens there.
+  ASSERT_NE(Cage::getFloorList(), nullptr) << "stage 203 has no scenario list 7";
+  ASSERT_NE(Cage::getFloorList()->getShape(Cage::kFloorEntry), nullptr) << "list 7 has no floor zone at entry 11";
+  EXPECT_EQ(cage->mActionNo, Cage::kActWaitA);
+  const auto cageY = [&] { return cage->getJointMatrix(Cage::kCageJoint).m[3].y; };
+  const f32 stopA = cageY();
+  player->setPosChecked(cage->mPos + ZeVector3(0, 5.0f, 0));
+  player->resetPosition();
+  runUntil([] { return false; }, 2);
+  Cage::onPromptPress(cage, 0, 0, 0, 0.0f);
+  ASSERT_TRUE(runUntil([&] { return cage->mActionNo == Cage::kActCloseA; }, 5)) << "the press does not shut the door";
+  ASSERT_TRUE(runUntil([&] { return cage->mActionNo == Cage::kActLeaveAB; }, stagetool::kLiftGateFrames + 90))
+      << "the cage never leaves (action " << cage->mActionNo << ")";
+  EXPECT_TRUE(runUntil([&] { return player->getParent() == cage; }, 5)) << "the rider is not carried";
+  ASSERT_TRUE(runUntil([&] { return cage->mActionNo == Cage::kActWaitB; },
+                       stagetool::kCageRideFrames + stagetool::kLiftGateFrames + 30))
+      << "the cage never reaches stop B";
+  EXPECT_NEAR(cageY(), stopA + stagetool::kCageRise, 2.0f) << "the cage is not at stop B (from " << stopA << ")";
+  // Up there as the ride ends, then let go (at stop B the cage turns its
+  // own floor part off; the stop's floor parts of other slots are not in
+  // the kit's stage: he drops).
+  player->updateLocalMatrix();
+  player->updateWorldMatrix();
+  EXPECT_NEAR(player->mWorldMat.m[3].y, stopA + stagetool::kCageRise + Cage::kFloorRaise, 10.0f)
+      << "the rider did not ride up with the cage (at " << player->mWorldMat.m[3].y << ")";
+  EXPECT_TRUE(runUntil([&] { return player->getParent() == nullptr; }, 5)) << "the rider is not let go at the stop";
+  EXPECT_GT(hums[1], 0u) << "the cage's ride does not hum";
+  EXPECT_GT(clanks[1], 0u) << "the cage's door does not clank";
+  mAfterFrame = nullptr;
 }
 
 // Stage 119's copy holds the tram line: player 0 starts on the platform, the

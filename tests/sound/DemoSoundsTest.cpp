@@ -428,7 +428,7 @@ TEST_F(DemoSoundsPlay, TheStagesSetPlaysTheGatesClankOnceAndLoopsTheHum) {
 // (0), the free ladder's four sounds, the control corner's two each
 // (switch, kick plate, pulley) and the goods lift's hum and clank are each
 // heard, each falling off with the
-// distance.
+// distance; the rides' sets hold the same two.
 TEST_F(DemoSoundsPlay, TheReadersTheHourglasssAndTheBoxsSoundsAreHeardFromTheirSets) {
   rSoundRequest* stage = holdStageSet();
   auto* glass = hold<rSoundRequest>(demoSounds::kHourglassSet);
@@ -467,6 +467,20 @@ TEST_F(DemoSoundsPlay, TheReadersTheHourglasssAndTheBoxsSoundsAreHeardFromTheirS
     mpSound->move();
     EXPECT_GT(rms(play(40)), 0.01) << h.set->getPath() << " " << h.request;
     play(400);  // it ends
+  }
+  // The rides' sets carry the lift's two sounds under its requests, each set
+  // a package of its own (its clank heard).
+  for (const char* path : demoSounds::kRideSets) {
+    auto* ride = hold<rSoundRequest>(path);
+    ASSERT_NE(ride, nullptr) << path;
+    for (u16 request : {demoSounds::kLiftHum, demoSounds::kLiftClank}) {
+      const rSoundRequest::Request* r = ride->findRequest(request);
+      ASSERT_TRUE(r && r->mpPackage) << path << " " << request;
+    }
+    mpSound->postPlay(ride, demoSounds::kLiftClank, 5);
+    mpSound->move();
+    EXPECT_GT(rms(play(40)), 0.01) << path;
+    play(400);
   }
 }
 

@@ -247,8 +247,8 @@ SetFiles hourglassSetFiles() {
   return setFiles(kHourglassSet, std::vector<u16>{kHourglassBonus}, {{synth::menuSound(synth::kMenuOpen, 1.6f)}});
 }
 
-SetFiles goodsLiftSetFiles() {
-  return setFiles(kGoodsLiftSet, std::vector<u16>{kLiftHum, kLiftClank}, {{synth::hum()}, {synth::gateClank(3)}});
+SetFiles goodsLiftSetFiles(const char* set) {
+  return setFiles(set, std::vector<u16>{kLiftHum, kLiftClank}, {{synth::hum()}, {synth::gateClank(3)}});
 }
 
 SetFiles boulderSetFiles() {
@@ -337,6 +337,11 @@ bool writeAll(const std::string& root) {
   if (!write(nativeFile(root, kHourglassSet, "spc"), glass.package) ||
       !write(nativeFile(root, kHourglassSet, "srq"), glass.table))
     return false;
+  for (const char* set : kRideSets) {
+    const SetFiles ride = goodsLiftSetFiles(set);
+    if (!write(nativeFile(root, set, "spc"), ride.package) || !write(nativeFile(root, set, "srq"), ride.table))
+      return false;
+  }
   const SetFiles lift = goodsLiftSetFiles();
   if (!write(nativeFile(root, kGoodsLiftSet, "spc"), lift.package) ||
       !write(nativeFile(root, kGoodsLiftSet, "srq"), lift.table))

@@ -221,7 +221,13 @@ SetFiles hourglassSetFiles();
 // motions mark again every two seconds) and the gate's clank at its stops.
 constexpr const char* kGoodsLiftSet = "sound\\se\\om\\se_om08b1";
 constexpr u16 kLiftHum = 0, kLiftClank = 1;
-SetFiles goodsLiftSetFiles();
+SetFiles goodsLiftSetFiles(const char* set = kGoodsLiftSet);
+// The rides' own sets, each the goods lift's hum and clank under the same
+// requests (the S203 lift, the closing cage, the lever lift, the tram and
+// the fire pump).
+constexpr const char* kRideSets[] = {"sound\\se\\om\\se_om08b3", "sound\\se\\om\\se_om08b8",
+                                     "sound\\se\\om\\se_om0944", "sound\\se\\om\\se_om0912",
+                                     "sound\\se\\om\\se_om08ed"};
 // The falling cage's set (a kit route set): the clang of its cable giving
 // way as it drops (0) and its crash on the yard (1).
 constexpr const char* kFallCageSet = "sound\\se\\om\\se_om08e9";

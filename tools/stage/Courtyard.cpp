@@ -8,6 +8,7 @@
 
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/StageRides.h"
 
 namespace courtyard {
 
@@ -194,6 +195,9 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("s203_lift_block", kConcrete, kS203X0, 0, kS203Z0, kS203X1, kS203Low, kS203Z1));
     out.push_back(
         box("s203_top_deck", kConcrete, kS203DeckX0, kS203Top - 20, kS203Z0, kS203X1, kS203Top, kS203Z1));
+    const f32* c = kS203CageAt;
+    out.push_back(box("s203_cage_pad", kConcrete, c[0] - kS203CagePad, c[1] - 40, c[2] - kS203CagePad,
+                      c[0] + kS203CagePad, c[1], c[2] + kS203CagePadFront));
   }
   if (stage == kTramStage) {
     out.push_back(box("tram_platform", kConcrete, kTramPlatformX0, -420, kTramPlatformZ0, kTramPlatformX1,
@@ -495,6 +499,20 @@ std::vector<Face> renderFaces(const Piece& piece) { return faces(piece, false); 
 std::vector<Face> solidFaces(const Piece& piece) { return faces(piece, true); }
 
 std::vector<KeyedPart> keyedParts(s32 stage) {
+  if (stage == kRidesStage) {
+    // The lever lift's floors (its keys 2-4; key 1 rides on its platform,
+    // collisionMesh): its platform's plate at the bottom and at the top,
+    // and while it travels a rail round the foot of its shaft.
+    const f32* at = stagetool::kLeverLiftAt;
+    const f32 l = heldModels::kLeverLiftHalf, up = heldModels::kLeverLiftRise, plate = 8.0f, rail = 40.0f;
+    const f32 x0 = at[0] - l, x1 = at[0] + l, z0 = at[2] - l, z1 = at[2] + l, y = at[1];
+    return {{2, {x0, y, z0}, {x1, y + plate, z1}},
+            {3, {x0, y + up, z0}, {x1, y + up + plate, z1}},
+            {4, {x0 - 4, y, z0 - 4}, {x0, y + rail, z1 + 4}},
+            {4, {x1, y, z0 - 4}, {x1 + 4, y + rail, z1 + 4}},
+            {4, {x0, y, z0 - 4}, {x1, y + rail, z0}},
+            {4, {x0, y, z1}, {x1, y + rail, z1 + 4}}};
+  }
   if (stage != kShaftStage) return {};
   // The guard: a rail 200 high round the opening, just inside its edges.
   const f32 y0 = kShaftUpperTop, y1 = kShaftUpperTop + 200.0f, t = 10.0f;
@@ -527,6 +545,7 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
   for (const Piece& p : level(stage)) addFaces(mesh.mParts[0], p, ground ? ground(p.mSurface) : 0);
   if (stage == kStairsStage) mesh.mParts[0].mKey = kStairsLevelKey;
   if (stage == kTramStage) mesh.mParts[0].mKey = kTramLevelKey;
+  if (stage == kRidesStage) mesh.mParts[0].mKey = kRidesLevelKey;
   if (!keyed) return mesh;
   for (const KeyedPart& k : keyedParts(stage)) {
     SbcBuilder::Part part;
@@ -541,6 +560,22 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
     const f32 w = heldModels::kTramHalfWidth, l = heldModels::kTramHalfLength;
     addFaces(car, box("tram_car", kMetal, -w, 0, -l, w, heldModels::kTramRoof, l), 0);
     mesh.mParts.push_back(std::move(car));
+  }
+  if (stage == kRidesStage) {
+    // The closing cage's floor in its cage joint's frame, the part of key
+    // 0 (the cage places it 5 above the joint: its top is where riders
+    // stand).
+    SbcBuilder::Part floor;
+    const f32 c = heldModels::kLiftCage * 0.5f;
+    addFaces(floor, box("cage_floor", kMetal, -c, -5.0f, -c, c, 0.0f, c), ground ? ground(kMetal) : 0);
+    mesh.mParts.push_back(std::move(floor));
+    // The lever lift's moving floor (key 1) in its platform joint's frame,
+    // which the lift places at the joint while it travels.
+    SbcBuilder::Part moving;
+    moving.mKey = 1;
+    const f32 l = heldModels::kLeverLiftHalf;
+    addFaces(moving, box("lever_floor", kMetal, -l, 0.0f, -l, l, 8.0f, l), ground ? ground(kMetal) : 0);
+    mesh.mParts.push_back(std::move(moving));
   }
   return mesh;
 }

@@ -116,12 +116,21 @@ constexpr f32 kTramLedgeZ0 = -9850.0f, kTramLedgeZ1 = -9550.0f;
 constexpr s32 kRidesStage = 203;
 constexpr f32 kS203LiftAt[3] = {4569.0f, 300.0f, -460.0f};
 constexpr f32 kS203Low = 300.0f, kS203Top = 600.0f;
+// Its closing cage's tower stands at kS203CageAt on a pad whose top is the
+// low stop (x and z kS203CagePad round it, and before its door to +z).
+constexpr f32 kS203CageAt[3] = {3000.0f, 0.0f, 0.0f};
+constexpr f32 kS203CagePad = 220.0f, kS203CagePadFront = 400.0f;
 constexpr f32 kS203X0 = 4300.0f, kS203X1 = 5100.0f, kS203Z0 = -720.0f, kS203Z1 = 100.0f,
               kS203DeckX0 = 4720.0f;
 // The tram places the parts of key 0 of the stage's collision slots at
 // itself (its body) and turns those of key 1 off: stage 119's level is a part
 // of key kTramLevelKey, and its key-0 part is the car's body in the car's frame.
 constexpr u32 kTramLevelKey = 2;
+// Stage 203's rides switch and move the parts of its collision slot 0 by
+// key: the closing cage turns key 0 on and off and places it at its cage
+// (its floor, a part in the cage's frame), the lever lift keys 1-4: the
+// level is a part of key kRidesLevelKey.
+constexpr u32 kRidesLevelKey = 8;
 constexpr f32 kPoolX0 = -1460.0f, kPoolX1 = -860.0f;
 constexpr f32 kPoolZ0 = -960.0f, kPoolZ1 = -560.0f;
 constexpr f32 kPoolCurb = 40.0f;

@@ -143,6 +143,8 @@ bool writePlacedModelResourceFiles(const std::string& root);
 struct UnitFileBuilders {
   std::function<std::vector<u8>(u32 listNo)> mMotionList;
   std::function<std::vector<u8>()> mCollision;
+  // Its motion sound table; without it, unitMotionSeFile's first two.
+  std::function<std::vector<u8>()> mMotionSe = {};
 };
 // The path of the unit's n-th resource row of the class; null without one.
 const char* unitRowPath(uWork& unit, const ZeDTI& type, u32 n = 0);

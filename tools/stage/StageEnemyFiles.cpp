@@ -689,7 +689,8 @@ bool writeRowFiles(const std::string& root, uWork& unit, const UnitFileBuilders&
     else if (row.mpClass == &rCommonEffect::DTI)
       bytes = enemyEffectFile(row.mpPath);
     else if (row.mpClass == &rSoundMotionSe::DTI)
-      bytes = unitMotionSeFile(unit, 2);  // the lid's motions' first events: its entries 0 and 1
+      // Without a table of its own, the lid's motions' first events: its entries 0 and 1.
+      bytes = builders.mMotionSe ? builders.mMotionSe() : unitMotionSeFile(unit, 2);
     if (!writeResourceFile(root, *row.mpClass, row.mpPath, bytes)) return false;
   }
   return true;

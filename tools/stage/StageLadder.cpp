@@ -194,9 +194,7 @@ std::vector<u8> liftMotionList() {
   // The hoist hums all through a ride (its two-second hum marked every two
   // seconds); the gate clanks at its stops. Every other bit (the opening's
   // 0x1) plays the silent record 0.
-  std::vector<std::pair<u32, u32>> hum;
-  for (u32 f = 0; f + kLiftHumFrames <= kLiftRideFrames; f += kLiftHumFrames)
-    hum.insert(hum.end(), {{1u << kMotionSoundBit, 2}, {0, kLiftHumFrames - 2}});
+  const std::vector<std::pair<u32, u32>> hum = liftHumEvents(kLiftRideFrames);
   const motionWriter::Motion ride = withMotionSound(liftClip(kLiftRideFrames, 0, 0, 0, kLiftRise, hum), kLiftHumRecord);
   const motionWriter::Motion down =
       withMotionSound(liftClip(kLiftReturnFrames, 0, 0, kLiftRise, 0, hum), kLiftHumRecord);
@@ -208,10 +206,20 @@ std::vector<u8> liftMotionList() {
                                  ride, ride, down, down});
 }
 
+std::vector<std::pair<u32, u32>> liftHumEvents(u32 frames) {
+  std::vector<std::pair<u32, u32>> hum;
+  for (u32 f = 0; f + kLiftHumFrames <= frames; f += kLiftHumFrames)
+    hum.insert(hum.end(), {{1u << kMotionSoundBit, 2}, {0, kLiftHumFrames - 2}});
+  return hum;
+}
+
 std::vector<u8> liftMotionSeFile() {
   uOm08b1 lift;
-  const char* set = unitRowPath(lift, rSoundRequest::DTI);
-  const s32 joint = heldModels::kLiftCageJoint;
+  return liftMotionSeFile(lift, heldModels::kLiftCageJoint);
+}
+
+std::vector<u8> liftMotionSeFile(uWork& ride, s32 joint) {
+  const char* set = unitRowPath(ride, rSoundRequest::DTI);
   return gameformats::motionSe({{0, 0, joint, nullptr},
                                 {1, demoSounds::kLiftHum, joint, set},
                                 {2, demoSounds::kLiftClank, joint, set}});

@@ -13,6 +13,8 @@
 #include "tools/formats/MotionWriter.h"
 #include "tools/model/HeldModels.h"
 
+class uWork;
+
 namespace stagetool {
 
 // The climber's motions 0xf00-0xf04: the grab, the two rung cycles that
@@ -61,6 +63,12 @@ motionWriter::Motion liftCageDrop(u32 frames, f32 drop, std::vector<std::pair<u3
 // hoist's hum, 2 the gate's clank, of the lift's own set.
 constexpr u32 kLiftHumRecord = 1, kLiftClankRecord = 2;
 std::vector<u8> liftMotionSeFile();
+// The same records for another ride: its own set's hum and clank (the goods
+// lift's sounds, demoSounds::goodsLiftSetFiles) at `joint`.
+std::vector<u8> liftMotionSeFile(uWork& ride, s32 joint);
+// A ride motion's hum events: the hum's mark every kLiftHumFrames from its
+// start, as long as a whole hum fits in the motion's frames.
+std::vector<std::pair<u32, u32>> liftHumEvents(u32 frames);
 // Its move effects (on the cage's joint): 0 while shut or riding, the
 // hoist's sparks off the cage's roof; 1 while open, the glow of the tower's
 // lamp.

@@ -10,7 +10,11 @@
 #include "effect/particle/rEffectList.h"
 #include "game/flow/script/areahit/AreaHitShape.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
+#include "game/flow/script/resource/rScenario.h"
+#include "game/flow/script/resource/rSoundMotionSe.h"
 #include "game/flow/script/resource/rStartPos.h"
+#include "game/flow/script/scenario/cScenario.h"
+#include "game/object/elevator/uOm0892_Elev.h"
 #include "game/object/elevator/uOm08b3_S203Elev.h"
 #include "game/object/uOm0892_Lift.h"
 #include "game/object/uOm08b8_Limited.h"
@@ -31,20 +35,44 @@
 #include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageLadder.h"
+#include "tools/stage/StageScenario.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
 
-std::vector<u8> flagLiftMotionList() {
+namespace {
+// The flag lift's platform raised from `rise0` to `rise1` over the frames.
+std::optional<motionWriter::Motion> platformMove(u32 frames, f32 rise0, f32 rise1) {
   motionBuild::Clip clip;
-  clip.frames = kFlagLiftMoveFrames;
+  clip.frames = frames;
   clip.loop = false;
   clip.hipsJoint = heldModels::kFlagLiftPlatformJoint;
   clip.hipsRest = 0.0f;
   clip.placeHips = true;
-  clip.poses = {{0, {}, 0.0f}, {f32(kFlagLiftMoveFrames - 1), {}, -heldModels::kFlagLiftRise}};
-  std::vector<std::optional<motionWriter::Motion>> list = {motionBuild::build(clip)};
+  clip.poses = {{0, {}, -rise0}, {f32(frames - 1), {}, -rise1}};
+  return motionBuild::build(clip);
+}
+}  // namespace
+
+std::vector<u8> flagLiftMotionList() {
+  std::vector<std::optional<motionWriter::Motion>> list = {platformMove(kFlagLiftMoveFrames, 0, heldModels::kFlagLiftRise)};
   return motionWriter::buildLmt(list);
+}
+
+std::vector<u8> elevMotionList() {
+  const f32 rise = heldModels::kFlagLiftRise;
+  const auto ride = platformMove(kElevRideFrames, 0, rise), back = platformMove(kElevRideFrames, rise, 0);
+  std::vector<std::optional<motionWriter::Motion>> list = {platformMove(2, 0, 0), platformMove(kElevShutFrames, 0, 0),
+                                                           ride, ride, back, back};
+  return motionWriter::buildLmt(list);
+}
+
+std::vector<u8> elevZoneFile() {
+  const f32 w = heldModels::kFlagLiftHalf;
+  return zoneBoxFile({{"call", -w, w, w, w + 130, 200},
+                      {"board", -w, w, -w, w, 200},
+                      {"cage", -w, w, -w, w, 250},
+                      {"mines", -w, w, -w, w, 60}});
 }
 
 namespace {
@@ -96,6 +124,38 @@ bool writeRideEffectFiles(const std::string& root) {
   return true;
 }
 
+std::vector<u8> cageMotionList() {
+  const f32 open = kLiftGateOpen, b = kCageRise;
+  const u32 g = kLiftGateFrames, ride = kCageRideFrames;
+  // The hoist hums through the rides; the door clanks as it shuts and opens.
+  const auto hum = [&](f32 from, f32 to) {
+    return withMotionSound(liftClip(ride, 0, 0, from, to, liftHumEvents(ride)), kLiftHumRecord);
+  };
+  const auto door = [&](f32 from, f32 to, f32 at) {
+    return withMotionSound(liftClip(g, from, to, at, at, motionSoundAtEnd(g)), kLiftClankRecord);
+  };
+  return motionWriter::buildLmt(
+      {hum(0, b), hum(b, 0), door(open, 0, 0), door(open, 0, b), door(0, open, 0), door(0, open, b)});
+}
+
+std::vector<u8> cageZoneFile() {
+  const f32 w = heldModels::kLiftHalfWidth;
+  return zoneBoxFile({{"door", -w, w, w, w + 130, kCageRise + 200.0f}});
+}
+
+std::vector<u8> cageFloorList() {
+  rScenario list;
+  for (u32 n = 0; n < uOm08b8_Limited::kFloorEntry; ++n) list.addRecord(scenarioRecord(0, 0, nullptr, nullptr));
+  const f32 c = heldModels::kLiftCage * 0.5f;
+  AHShapeBox* shaft = scenarioBox(kCageAt[0] - c, kCageAt[2] - c, kCageAt[0] + c, kCageAt[2] + c, "cageFloor");
+  shaft->mPosY = kCageAt[1] - 20.0f;
+  shaft->mHeight = kCageRise + heldModels::kLiftCageHeight;
+  list.addRecord(scenarioRecord(0, 0, shaft, nullptr));
+  ZeMemoryStream stream;
+  if (!list.save(&stream)) return {};
+  return writtenBytes(stream);
+}
+
 bool writeRidesFiles(const std::string& root) {
   for (const SetPieceRow& row : kRidesRows)
     if (!writeEmptyArchive(root, row.mRow.mClass)) return false;
@@ -104,7 +164,17 @@ bool writeRidesFiles(const std::string& root) {
   const UnitFileBuilders files{[](u32) { return flagLiftMotionList(); }, {}};
   const modelWriter::Model rope = heldModels::rope(kRopeTexture), s203 = heldModels::goodsLift();
   uOm08b3_S203Elev s203Unit;
-  return writeUnitFiles(root, &uOm0892_Lift::DTI, &lift) && writeRowFiles(root, unit, files) &&
+  // The elevator's model is the flag lift's (one path); its motions and
+  // zones are its own.
+  uOm0892_Elev elev;
+  uOm08b8_Limited cage;
+  const UnitFileBuilders cageFiles{[](u32) { return cageMotionList(); }, {},
+                                   [&cage] { return liftMotionSeFile(cage, uOm08b8_Limited::kCageJoint); }};
+  return writeUnitFiles(root, &uOm08b8_Limited::DTI, &s203) && writeRowFiles(root, cage, cageFiles) &&
+         writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(cage, rAreaHitShape::DTI), cageZoneFile()) &&
+         writeUnitFiles(root, &uOm0892_Lift::DTI, &lift) && writeRowFiles(root, unit, files) &&
+         writeResourceFile(root, rMotionList::DTI, unitRowPath(elev, rMotionList::DTI), elevMotionList()) &&
+         writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(elev, rAreaHitShape::DTI), elevZoneFile()) &&
          writeUnitFiles(root, &uOm08cb::DTI, &rope) &&
          writeResourceFile(root, rTexture::DTI, kRopeTexture, heldModels::ropeTexture()) &&
          writeUnitFiles(root, &uOm08b3_S203Elev::DTI, &s203) &&
@@ -112,14 +182,21 @@ bool writeRidesFiles(const std::string& root) {
                            s203LiftMotionList()) &&
          writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(s203Unit, rAreaHitShape::DTI),
                            liftZoneFile()) &&
+         writeResourceFile(root, rSoundMotionSe::DTI, unitRowPath(s203Unit, rSoundMotionSe::DTI),
+                           liftMotionSeFile(s203Unit, heldModels::kLiftCageJoint)) &&
          writeRideEffectFiles(root);
 }
 
 std::vector<u8> s203LiftMotionList() {
   const f32 open = kLiftGateOpen, rise = courtyard::kS203Top - courtyard::kS203Low;
   const u32 g = kLiftGateFrames;
-  return motionWriter::buildLmt({liftClip(g, 0, open, 0, 0), liftClip(g, open, 0, 0, 0),
-                                 liftClip(kS203RideFrames, 0, 0, 0, rise), liftClip(g, 0, open, rise, rise)});
+  // Its gate clanks at the end of each swing, its hoist hums through the rise.
+  const auto gate = [&](f32 from, f32 to, f32 at) {
+    return withMotionSound(liftClip(g, from, to, at, at, motionSoundAtEnd(g)), kLiftClankRecord);
+  };
+  const motionWriter::Motion up = withMotionSound(
+      liftClip(kS203RideFrames, 0, 0, 0, rise, liftHumEvents(kS203RideFrames)), kLiftHumRecord);
+  return motionWriter::buildLmt({gate(0, open, 0), gate(open, 0, 0), up, gate(0, open, rise)});
 }
 
 namespace {
@@ -139,6 +216,18 @@ motionWriter::Motion jointMove(u32 joint, const ZeVector3& from, const ZeVector3
   m.tracks.push_back(std::move(t));
   return m;
 }
+// The same with its clank as it ends (a lever's stroke) or its hum through
+// it (a ride).
+motionWriter::Motion clankingMove(u32 joint, const ZeVector3& from, const ZeVector3& to, u32 frames) {
+  motionWriter::Motion m = jointMove(joint, from, to, frames);
+  m.sequence[0].pairs = motionSoundAtEnd(frames);
+  return withMotionSound(std::move(m), kLiftClankRecord);
+}
+motionWriter::Motion hummingMove(u32 joint, const ZeVector3& from, const ZeVector3& to, u32 frames) {
+  motionWriter::Motion m = jointMove(joint, from, to, frames);
+  m.sequence[0].pairs = liftHumEvents(frames);
+  return withMotionSound(std::move(m), kLiftHumRecord);
+}
 }  // namespace
 
 std::vector<u8> leverLiftMotionList() {
@@ -148,11 +237,11 @@ std::vector<u8> leverLiftMotionList() {
   const ZeVector3 bottom(0, 0, 0), top(0, heldModels::kLeverLiftRise, 0);
   std::vector<std::optional<motionWriter::Motion>> list(Lever::kMotionDown + 1);
   list[Lever::kMotionLeverRest] = jointMove(heldModels::kLeverHandleJoint, rest, rest, 2);
-  list[Lever::kMotionPull] = jointMove(heldModels::kLeverHandleJoint, rest, pulled, kLeverPullFrames);
-  list[Lever::kMotionRelease] = jointMove(heldModels::kLeverHandleJoint, pulled, rest, kLeverReleaseFrames);
-  list[Lever::kMotionNoRelease] = jointMove(heldModels::kLeverHandleJoint, pulled, rest, kLeverReleaseFrames);
-  list[Lever::kMotionUp] = jointMove(heldModels::kLeverPlatformJoint, bottom, top, kLeverRideFrames);
-  list[Lever::kMotionDown] = jointMove(heldModels::kLeverPlatformJoint, top, bottom, kLeverRideFrames);
+  list[Lever::kMotionPull] = clankingMove(heldModels::kLeverHandleJoint, rest, pulled, kLeverPullFrames);
+  list[Lever::kMotionRelease] = clankingMove(heldModels::kLeverHandleJoint, pulled, rest, kLeverReleaseFrames);
+  list[Lever::kMotionNoRelease] = clankingMove(heldModels::kLeverHandleJoint, pulled, rest, kLeverReleaseFrames);
+  list[Lever::kMotionUp] = hummingMove(heldModels::kLeverPlatformJoint, bottom, top, kLeverRideFrames);
+  list[Lever::kMotionDown] = hummingMove(heldModels::kLeverPlatformJoint, top, bottom, kLeverRideFrames);
   return motionWriter::buildLmt(list);
 }
 
@@ -171,7 +260,10 @@ std::vector<u8> firePumpMotionList() {
   // A loop blends toward its first pose.
   t.reference[0] = low.x, t.reference[1] = low.y, t.reference[2] = low.z;
   m.tracks.push_back(std::move(t));
-  std::vector<std::optional<motionWriter::Motion>> list = {std::move(m)};
+  // A clank as each stroke begins.
+  m.sequence[0].pairs = motionSoundAtStart();
+  m.sequence[0].pairs.push_back({0, kPumpStrokeFrames - 2});
+  std::vector<std::optional<motionWriter::Motion>> list = {withMotionSound(std::move(m), kLiftClankRecord)};
   return motionWriter::buildLmt(list);
 }
 
@@ -183,8 +275,10 @@ bool writeLeverLiftFiles(const std::string& root) {
   uOm08ed_FirePump pumpUnit;
   // The lever's own list and the players' (the switch box's press and pull).
   const UnitFileBuilders leverFiles{
-      [](u32 listNo) { return listNo == 0 ? leverLiftMotionList() : switchPlayerMotionList(); }, {}};
-  const UnitFileBuilders pumpFiles{[](u32) { return firePumpMotionList(); }, {}};
+      [](u32 listNo) { return listNo == 0 ? leverLiftMotionList() : switchPlayerMotionList(); }, {},
+      [&lever] { return liftMotionSeFile(lever, heldModels::kLeverPlatformJoint); }};
+  const UnitFileBuilders pumpFiles{[](u32) { return firePumpMotionList(); }, {},
+                                   [&pumpUnit] { return liftMotionSeFile(pumpUnit, heldModels::kPumpPistonJoint); }};
   return writeUnitFiles(root, &uOm0944::DTI, &lift) && writeRowFiles(root, lever, leverFiles) &&
          writeUnitFiles(root, &uOm08ed_FirePump::DTI, &pump) && writeRowFiles(root, pumpUnit, pumpFiles);
 }
@@ -215,7 +309,9 @@ std::vector<u8> tramMotionList() {
                                       {kTramRideFrames - 1, 0});
   // Inside the last frame the track blends toward its reference: the end.
   m.tracks.push_back(std::move(t));
-  std::vector<std::optional<motionWriter::Motion>> list = {std::move(m)};
+  // Its wheels hum down the track.
+  m.sequence[0].pairs = liftHumEvents(kTramRideFrames);
+  std::vector<std::optional<motionWriter::Motion>> list = {withMotionSound(std::move(m), kLiftHumRecord)};
   return motionWriter::buildLmt(list);
 }
 
@@ -259,7 +355,8 @@ bool writeTramFiles(const std::string& root) {
   tramCarRest(rest);
   const modelWriter::Model car = heldModels::tram(rest);
   uOm0912_s119Tram tram;
-  const UnitFileBuilders files{[](u32) { return tramMotionList(); }, {}};
+  const UnitFileBuilders files{[](u32) { return tramMotionList(); }, {},
+                               [&tram] { return liftMotionSeFile(tram, 0); }};
   if (!writeUnitFiles(root, &uOm0912_s119Tram::DTI, &car) ||
       !writeResourceFile(root, rAreaHitShape::DTI, unitRowPath(tram, rAreaHitShape::DTI), tramZoneFile()) ||
       !writeRowFiles(root, tram, files))

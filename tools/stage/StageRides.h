@@ -20,7 +20,14 @@ namespace stagetool {
 
 constexpr s32 kRidesStage = courtyard::kRidesStage;
 constexpr s32 kRidesGroup = 0;
-constexpr s16 kFlagLiftSetNo = 30, kRopeSetNo = 31, kS203LiftSetNo = 32, kPumpSetNo = 51;
+constexpr s16 kFlagLiftSetNo = 30, kRopeSetNo = 31, kS203LiftSetNo = 32, kElevSetNo = 33, kCageSetNo = 34,
+                 kPumpSetNo = 51;
+// The generic elevator with the flag lift's model (its platform joint the
+// cage) east of the flag lift.
+constexpr f32 kElevAt[3] = {1350.0f, 0.0f, 300.0f};
+// The closing cage east of the yard, its stops kCageRise apart.
+constexpr f32 kCageAt[3] = {courtyard::kS203CageAt[0], courtyard::kS203CageAt[1], courtyard::kS203CageAt[2]};
+constexpr f32 kCageRise = 600.0f;
 // The rope hangs across x before the lift, its middle kRopeAt.
 constexpr f32 kRopeAt[3] = {500.0f, 200.0f, 700.0f};
 constexpr const char* kRopeTexture = "pawn\\om\\om08cb\\model\\om08cb_stripe";
@@ -36,8 +43,32 @@ constexpr SetPieceRow kRidesRows[] = {
      {"uOm08b3_S203Elev",
       {courtyard::kS203LiftAt[0], courtyard::kS203LiftAt[1], courtyard::kS203LiftAt[2]},
       0.0f}},
+    {kElevSetNo, "elev00", {"uOm0892_Elev", {kElevAt[0], kElevAt[1], kElevAt[2]}, 0.0f}},
+    {kCageSetNo, "cage00", {"uOm08b8_Limited", {kCageAt[0], kCageAt[1], kCageAt[2]}, 0.0f}},
     {kPumpSetNo, "firePump00", {"uOm08ed_FirePump", {kPumpAt[0], kPumpAt[1], kPumpAt[2]}, 0.0f}},
 };
+// The elevator's motions on the platform joint: 0 the open stand, 1 the
+// short shut before the ride, 2 and 3 the ride raising the platform
+// heldModels::kFlagLiftRise over kElevRideFrames, 4 and 5 back down. Its
+// zones (in its frame): 0 the call box south of the posts, 1 the platform
+// (boarding: a player is boarded where he stands), 2 and 3 the platform's
+// volume.
+constexpr u32 kElevShutFrames = 20, kElevRideFrames = 240;
+std::vector<u8> elevMotionList();
+std::vector<u8> elevZoneFile();
+// The closing cage is the goods lift's model (its cage joint 1, its gate
+// the door); its motions: 0 the cage raised from stop A to stop B over
+// kCageRideFrames, 1 lowered back, 2 and 3 the door shutting at stop A and
+// B, 4 and 5 the door opening there. Its zone 0 (the prompt's) stands
+// before the door from the foot past stop B.
+constexpr u32 kCageRideFrames = 240;
+std::vector<u8> cageMotionList();
+std::vector<u8> cageZoneFile();
+// Stage 203's scenario list 7: entry 11 the cage's floor zone, its shaft
+// from the foot past stop B (riders and mines inside it ride the cage),
+// the entries before it zones of nothing.
+constexpr const char* kCageFloorList = "stage\\s100\\soft\\s100_noitem";
+std::vector<u8> cageFloorList();
 // The S203 lift is the goods lift's model (HeldModels.h goodsLift) and
 // zones; its motions: 0 the gate opening, 1 shutting, 2 the cage raised
 // from the low height to the top over kS203RideFrames, 3 the gate opening

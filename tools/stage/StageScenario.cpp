@@ -18,13 +18,6 @@
 #include "tools/stage/StageScripts.h"
 
 namespace stagetool {
-namespace {
-
-std::vector<u8> scenarioSavedBytes(cResource& resource) {
-  ZeMemoryStream stream;
-  if (!resource.save(&stream) || stream.tell() == 0) return {};
-  return writtenBytes(stream);
-}
 
 AHShapeBox* scenarioBox(f32 x0, f32 z0, f32 x1, f32 z1, const char* name) {
   auto* box = new AHShapeBox;
@@ -48,6 +41,14 @@ cScenarioData* scenarioRecord(u32 taskType, u32 bootType, AreaHitShape* shape, c
   record->mpShape = shape;
   record->mpArg = arg;
   return record;
+}
+
+namespace {
+
+std::vector<u8> scenarioSavedBytes(cResource& resource) {
+  ZeMemoryStream stream;
+  if (!resource.save(&stream) || stream.tell() == 0) return {};
+  return writtenBytes(stream);
 }
 
 // A trigger that starts a machine as a stage task.

@@ -10,7 +10,17 @@
 #include "core/ZeTypes.h"
 #include "tools/ai/FsmWriter.h"
 
+class AHShapeBox;
+class AreaHitShape;
+class cScenarioArg;
+class cScenarioData;
+
 namespace stagetool {
+
+// A box zone x0-x1 by z0-z1 from the ground, 300 high, and a record of a
+// trigger of the task and boot types on a zone (owned by the record).
+AHShapeBox* scenarioBox(f32 x0, f32 z0, f32 x1, f32 z1, const char* name);
+cScenarioData* scenarioRecord(u32 taskType, u32 bootType, AreaHitShape* shape, cScenarioArg* arg);
 
 // The zones' values, read back by the tests.
 constexpr u32 kCourtyardFlagNo = 2;    // set by the courtyard zone, remembered there too

@@ -116,6 +116,7 @@
 #include "tools/stage/StageBoat.h"
 #include "tools/stage/StageJeep.h"
 #include "tools/stage/StageS508.h"
+#include "tools/stage/StageRides.h"
 #include "tools/stage/StageScenario.h"
 
 namespace stagetool {
@@ -992,6 +993,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   } else {
     add(kScenarioList, "rScenario", scenarioList());
   }
+  if (stage == courtyard::kRidesStage) add(kCageFloorList, "rScenario", cageFloorList());
   if (stage == kSecondStage) {
     out.push_back(entry(kMistToneCurvePath, "rTexture", art::rgbaTexture(mistToneCurve())));
     add(kStoryScenarioList, "rScenario", secondStageStoryList());

@@ -16,8 +16,10 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sTransition.h"
+#include "game/object/elevator/uOm0892_Elev.h"
 #include "game/object/elevator/uOm08b3_S203Elev.h"
 #include "game/object/uOm0892_Lift.h"
+#include "game/object/uOm08b8_Limited.h"
 #include "game/object/uOm08ed_FirePump.h"
 #include "game/object/uOm0912_s119Tram.h"
 #include "game/object/uOm0944.h"
@@ -93,6 +95,75 @@ TEST_F(RidesGl, TheFlagLiftRidesUpOnceItsFlagIsRaised) {
   std::printf("up: low %.0f %.0f %.0f, high %.0f %.0f %.0f\n", low[0], low[1], low[2], high[0], high[1], high[2]);
   EXPECT_TRUE(isRed(high)) << "the crate did not ride up";
   EXPECT_FALSE(isRed(low)) << "the crate is still where it stood";
+}
+
+// Stage 203's copy: the closing cage waits at its low stop east of the
+// yard. The generic elevator on the flag lift's model stands open east of
+// the flag lift, its zones loaded (the board zone on the platform). Both
+// players, put on the platform, press its ride prompt: each is boarded
+// where he stands, and as it leaves they are held on the platform's joint
+// and rise with it (its red crate's pixels leave the foot), each still
+// over the platform, not thrown elsewhere.
+TEST_F(RidesGl, TheElevatorOnTheFlagLiftsModelBoardsBothPlayersAndRaisesThem) {
+  ASSERT_NO_FATAL_FAILURE(playUnseen(stagetool::kRidesStage));
+  uOm0892_Elev* lift = apptest::findPlacedOfKind<uOm0892_Elev>();
+  ASSERT_NE(lift, nullptr) << "the elevator is not placed";
+  ASSERT_TRUE(framesUntil(10, [&] { return lift->mActionNo == uOmElevator::kActOpenWait; }));
+  ASSERT_NE(lift->getZone(1), nullptr) << "no board zone";
+  // East of the yard the closing cage waits at stop A on its pad: its red
+  // guard bar shows there, and not a stop higher.
+  uOm08b8_Limited* cage = apptest::findPlacedOfKind<uOm08b8_Limited>();
+  ASSERT_NE(cage, nullptr) << "the cage is not placed";
+  const ZeVector3 barA = worldOf(*cage) + ZeVector3(0, heldModels::kLiftCageHeight - 15.0f, heldModels::kLiftCage * 0.5f);
+  const ZeVector3 barB = barA + ZeVector3(0, stagetool::kCageRise, 0);
+  const ZeVector3 cageAt = worldOf(*cage) + ZeVector3(0, 450.0f, 0);
+  std::vector<u8> cagePicture =
+      captureHeld(cageAt + ZeVector3(-500.0f, 100.0f, 1300.0f), cageAt, 20, "rides_cage_waiting", &mW, &mH);
+  f64 bar[3] = {}, above[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(cagePicture, barA, 2, mW, mH, bar));
+  ASSERT_TRUE(demogl::meanColourAround(cagePicture, barB, 2, mW, mH, above));
+  EXPECT_TRUE(isRed(bar)) << "no cage at stop A";
+  EXPECT_FALSE(isRed(above));
+  const ZeVector3 base = worldOf(*lift);
+  uPlayer* riders[2] = {sPlayer::get()->getPlayer(0), sPlayer::get()->getPlayer(1)};
+  ASSERT_TRUE(riders[0] && riders[1]) << "a player is missing";
+  const f32 side = heldModels::kFlagLiftHalf - 35.0f;
+  for (u32 n = 0; n < 2; ++n) {
+    riders[n]->setPosChecked(base + ZeVector3(n == 0 ? -side : side, 0, 0));
+    riders[n]->resetPosition();
+    riders[n]->setDraw(true);
+  }
+  // Its ride camera is list camera 18, which the kit's stage camera list
+  // lacks (it would show the list's default view): the ride is seen from
+  // the held camera.
+  lift->mRideCamera.mType = uOmElevator::kCamNone;
+  frames(2);
+  for (s32 n = 0; n < 2; ++n) uOmElevator::onPressBoard(lift, n, 0, 0, 0.0f);
+  ASSERT_TRUE(framesUntil(120, [&] { return lift->mActionNo == lift->getGoAction(); }))
+      << "the elevator never leaves (aboard " << u32(lift->mAboard[0]) << u32(lift->mAboard[1]) << ")";
+  ASSERT_TRUE(framesUntil(60, [&] { return lift->mMotion[0].mMotionNo == 2; })) << "the ride motion never plays";
+  const ZeVector3 crateLow = base + ZeVector3(0, 60.0f, 0);
+  const ZeVector3 eye = base + ZeVector3(-150.0f, 300.0f, 800.0f), at = base + ZeVector3(0, 150.0f, 0);
+  // Well before the fade (the ride's frames / 60 less 2 s in).
+  frames(60);
+  std::vector<u8> picture = captureHeld(eye, at, 30, "rides_elev_riding", &mW, &mH);
+  ASSERT_FALSE(picture.empty());
+  const ZeVector3 platform = jointOf(*lift, heldModels::kFlagLiftPlatformJoint);
+  EXPECT_GT(platform.y, base.y + 60.0f) << "the platform does not rise";
+  for (u32 n = 0; n < 2; ++n) {
+    const ZeVector3 on = worldOf(*riders[n]);
+    EXPECT_EQ(static_cast<const void*>(riders[n]->getParent()), static_cast<const void*>(lift)) << "rider " << n;
+    EXPECT_NEAR(on.y, platform.y, 5.0f) << "rider " << n << " does not ride the platform";
+    EXPECT_LT(std::fabs(on.x - base.x), heldModels::kFlagLiftHalf) << "rider " << n << " is off the platform";
+    EXPECT_LT(std::fabs(on.z - base.z), heldModels::kFlagLiftHalf) << "rider " << n << " is off the platform";
+  }
+  f64 low[3] = {}, high[3] = {};
+  ASSERT_TRUE(demogl::meanColourAround(picture, crateLow, 2, mW, mH, low));
+  ASSERT_TRUE(demogl::meanColourAround(picture, platform + ZeVector3(0, 60.0f, 0), 2, mW, mH, high));
+  std::printf("elevator riding: foot %.0f %.0f %.0f, crate %.0f %.0f %.0f\n", low[0], low[1], low[2], high[0], high[1],
+              high[2]);
+  EXPECT_TRUE(isRed(high)) << "the crate is not where the platform rides";
+  EXPECT_FALSE(isRed(low)) << "the crate is still at the foot";
 }
 
 // Stage 203's copy: the rope hangs before the lift, its first material a
