@@ -6,6 +6,7 @@
 
 #include "core/unit/sUnit.h"
 #include "game/flow/area/aGame.h"
+#include "game/flow/info/cGameSys.h"
 #include "game/flow/info/sInfoMan.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
@@ -13,6 +14,7 @@
 #include "game/flow/script/sScenario.h"
 #include "game/flow/system/cNoxMainState.h"
 #include "game/flow/system/sFps.h"
+#include "game/flow/system/sTransition.h"
 #include "game/interface/hud/uIdCockpit00.h"
 #include "game/interface/sActionButton.h"
 #include "game/net/sNoxNetwork.h"
@@ -20,6 +22,8 @@
 #include "game/object/vex/uOmVex_S504.h"
 #include "game/pawn/player/action/cOpeWepSlot.h"
 #include "game/pawn/player/uPlayer.h"
+#include "game/view/camera/sNoxCamera.h"
+#include "game/view/camera/uCameraCtrl.h"
 #include "game/view/effect/sNoxEffect.h"
 #include "game/view/sound/sNoxSound.h"
 #include "render/resource/rModel.h"
@@ -546,6 +550,18 @@ void Vex::cActAct::onStart(Vex& d) {
   d.pushActorActs(mArg);
   d.spawnStepEffect(mArg);
   d.stopStepStream();
+  // The escape opens on player 0's stage camera in every view, out of black.
+  uPlayer* lead = coopobject::playerOf(0);
+  uCameraCtrl* camera = lead ? lead->mpCameraCtrl.get() : nullptr;
+  if (mArg == 1 && camera)
+    if (sNoxCamera* cameras = sNoxCamera::get()) {
+      cameras->pushViewState();
+      if (cGameSys* sys = sInfoMan::env().mpGameSys) sys->setSceneState(kSceneState, true);
+      cameras->updateViewLayout();
+      cameras->updateViewLayout();
+      cameras->setCameraForAllViews(camera);
+      if (sTransition* transition = sTransition::get()) transition->startFadeSeconds(kFadeSeconds, kFadeLayer);
+    }
   d.mbReady = 0;
   d.hidePlayersHud();
 }

@@ -38,6 +38,9 @@ public:
   static constexpr f32 kWeaponLockSeconds = 0.3f;
   // The prompts' window past which the step decides without the players.
   static constexpr f32 kDecideGrace = 2.0f;
+  // Step 1's cut to player 0's camera: the scene state, the fade out of black.
+  static constexpr s32 kSceneState = 7, kFadeLayer = 32;
+  static constexpr f32 kFadeSeconds = 1.0f;
 
   struct ActorRecord {
     s32 mMotion;  // in the slot's list 15; kKeep, kHide
