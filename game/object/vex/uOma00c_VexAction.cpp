@@ -413,7 +413,7 @@ s32 Vex::findMissingPlayer() const {
 }
 
 void Vex::takePlayerState(s32 player, bool hit, u16) {
-  if (player < 0 || player >= kPlayerNum) {
+  if (!coopobject::playerOf(player)) {
     ++mRefusedMessages;
     return;
   }

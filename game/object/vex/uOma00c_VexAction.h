@@ -146,7 +146,7 @@ public:
   u32 getActionCount() override { return kStepNum; }
   void moveObject() override;
   // Message 4 from a peer: that player's press (closed, hit by the flag). A
-  // player outside 0-3 is dropped and counted.
+  // player outside 0-3 or not in the game is dropped and counted.
   void takePlayerState(s32 player, bool hit, u16 value) override;
   u32 mRefusedMessages = 0;
 

@@ -232,10 +232,11 @@ TEST_F(VexEscape, WhoCountsAsPressed) {
   d.takePlayerState(0, false, 0);
   EXPECT_TRUE(d.mPlayerMask & Vex::closedBit(0));
   EXPECT_FALSE(d.mPlayerMask & Vex::hitBit(0));
-  d.takePlayerState(3, true, 0);
-  EXPECT_EQ(d.mPlayerMask & (Vex::hitBit(3) | Vex::closedBit(3)), Vex::hitBit(3) | Vex::closedBit(3));
-  for (s32 n : {-1, 4, 200}) d.takePlayerState(n, true, 0);
-  EXPECT_EQ(d.mRefusedMessages, 3u);
+  d.takePlayerState(1, true, 0);
+  EXPECT_EQ(d.mPlayerMask & (Vex::hitBit(1) | Vex::closedBit(1)), Vex::hitBit(1) | Vex::closedBit(1));
+  for (s32 n : {-1, 3, 4, 200}) d.takePlayerState(n, true, 0);
+  EXPECT_EQ(d.mRefusedMessages, 4u) << "outside 0-3, or no such player";
+  EXPECT_FALSE(d.mPlayerMask & Vex::closedBit(3));
   Vex::onButtonPress(nullptr, 0, 0, 0, 0.0f);
   Vex::onButtonPress(&d, 9, 0, 0, 0.0f);
 }
