@@ -491,6 +491,10 @@ public:
   void requestStageChange(s32 stage, s32 area, s32 fadeKind);
   void beginStageChange();
   void onStageMessage(s32 stage, s32 area, s32 fadeKind);
+  // The one-shot byte a scripted sequence's start sets: the next stage
+  // status the game area would show is held back.
+  void suppressNextStageStatus() { mbSuppressStageStatus = 1; }
+  u8 mbSuppressStageStatus = 0;
   void requestStageEnd(s32 stage, s32 area);
   bool isAreaJumpAllowed();
   void requestAreaJump(const JumpRecord& record);

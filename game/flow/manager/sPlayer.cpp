@@ -213,6 +213,11 @@ bool sPlayer::isDemoPlay() const {
   return gs && gs->mDemoPlay != 0;
 }
 
+void sPlayer::raiseLifeOneToTwo() const {
+  for (const auto& slot : mpPlayer)
+    if (uPlayer* p = slot.get(); p && p->mLife == 1 && !p->isInactive()) p->mLife = 2;
+}
+
 bool sPlayer::isPartnerWaitLong() const {
   for (const auto& slot : mpPlayer) {
     const uPlayer* p = slot.get();

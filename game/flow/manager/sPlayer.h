@@ -148,6 +148,9 @@ public:
     return players && players->isDemoPlay();
   }
   bool checkDemoPlay() const { return isDemoPlay(); }
+  // Every player at life exactly 1 and not inactive goes to life 2 (a
+  // sequence that ends in a scripted death must not find one at 1).
+  void raiseLifeOneToTwo() const;
   static bool returnFalse() { return false; }
   static bool alwaysFalse() { return false; }
   bool getStateByte() const { return mbCoopReady; }

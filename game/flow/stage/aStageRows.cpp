@@ -20,6 +20,7 @@
 #include "game/flow/stage/aS500.h"
 #include "game/flow/stage/aS601.h"
 #include "game/flow/stage/aS800.h"
+#include "game/pawn/player/uPlayer.h"
 #include "resource/cResource.h"
 
 ZE_DTI_DEFINE(aStagePlayerAct, cEventAct, 0, 0)
@@ -114,6 +115,19 @@ GW_STAGE_RECORD(615)
 
 #undef GW_STAGE_RECORD
 #undef GW_STAGE_ACT_RECORD
+
+void aS504::setPlayerHold(uPlayer* player, bool on) {
+  const s32 slot = player ? s32(player->mPlayerNo) : -1;
+  if (slot < 0 || slot >= 4) return;
+  s32& count = mHoldCount[slot];
+  if (on) ++count;
+  else if (count > 0) --count;
+  player->setHookHold(count > 0 ? 1 : 0);
+}
+
+void aS504::setPlayerPath(uPlayer* player, rPathList* list) {
+  if (player) player->setPathList(list);
+}
 
 namespace aStageRowsData {
 using ActRow = aStageBase::ActRow;

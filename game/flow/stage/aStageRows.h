@@ -9,6 +9,9 @@
 
 #include "game/flow/stage/aStageBase.h"
 
+class rPathList;
+class uPlayer;
+
 class aStageShell : public aStageBase {
 public:
   // The constant data of one stage class.
@@ -185,7 +188,22 @@ GW_STAGE_SHELL(406)
 GW_STAGE_SHELL(407)
 GW_STAGE_SHELL(501)
 GW_STAGE_SHELL(503)
-GW_STAGE_SHELL(504)
+// Stage 504's script stays a shell; its creature pieces hold the players they
+// drag through it and hand those players their paths.
+class aS504 : public aStageShell {
+  ZE_DTI_DECLARE(aS504)
+public:
+  aS504() : aStageShell(504) {}
+  // Counts the holds on a player (slots 0-3); the player is held while any
+  // is on. An off without a hold changes nothing.
+  void setPlayerHold(uPlayer* player, bool on);
+  s32 getHoldCount(s32 slot) const { return slot >= 0 && slot < 4 ? mHoldCount[slot] : 0; }
+  // The path list onto the player's path control.
+  void setPlayerPath(uPlayer* player, rPathList* list);
+
+private:
+  s32 mHoldCount[4] = {};
+};
 GW_STAGE_SHELL(505)
 GW_STAGE_SHELL(506)
 GW_STAGE_SHELL(507)
