@@ -203,11 +203,6 @@ s32 sPlayer::getPlayKind() const {
   return 1;
 }
 
-void sPlayer::raiseLifeOneToTwo() {
-  for (const auto& slot : mpPlayer)
-    if (uPlayer* p = slot.get(); p && p->mLife == 1) p->setLife(2);
-}
-
 bool sPlayer::isDemoPlay() const {
   const cGameSys* gs = gameSys();
   return gs && gs->mDemoPlay != 0;

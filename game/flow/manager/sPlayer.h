@@ -139,9 +139,6 @@ public:
   s32 findFreeSlot(s32 n);
   s32 getPlayKind() const;
   bool isDemoPlay() const;
-  // Every player at life 1 (down, one hit from death) is raised to life 2,
-  // so that a scripted sequence starts nobody in his last breath.
-  void raiseLifeOneToTwo();
   // Demo play with the player system up; false without one.
   static bool isDemoPlayRunning() {
     const sPlayer* players = get();

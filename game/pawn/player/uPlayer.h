@@ -996,14 +996,6 @@ public:
   void resetStopState(s32 stopCover, s32 resetWeapon);
   void stopForEvent(s32 kind, s32 flag, s32 clearQueue);
   void stopForGrab();
-  // A movement override of the player's own move: mode 0 none, 1 held in
-  // place; the vector it moves the player by.
-  void setMoveOverride(s32 mode, const ZeVector3& move) {
-    mMoveOverrideMode = mode;
-    mMoveOverride = move;
-  }
-  s32 mMoveOverrideMode = 0;
-  ZeVector3 mMoveOverride{0, 0, 0};
   // The unit every held item unit is linked to (null: none).
   void setItemUnitLinks(cUnit* unit) { mItemUnitLink = unit; }
   cUnitRef<cUnit> mItemUnitLink;
