@@ -88,6 +88,10 @@ constexpr RoutinePair kRoutines[30] = {
 
 void uEffectVFR::draw(cTrans* context) {
   if (!context || isSkipDraw()) return;
+  drawVisibleGroups(context);
+}
+
+void uEffectVFR::drawVisibleGroups(cTrans* context) {
   void* record = getDrawViewRecord(context);
   for (Group& group : mGroups)
     if (isGroupVisible(context, group)) drawGroup(context, group, -1.0f, record);

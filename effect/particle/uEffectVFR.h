@@ -1636,6 +1636,8 @@ public:
   // is the owner's: a type with a faded form draws by it, the others by
   // their standard routines; negative: none.
   void drawGroup(cTrans* context, Group& group, f32 fade, void* viewRecord);
+  // Every visible group in array order, with the view's scratch record.
+  void drawVisibleGroups(cTrans* context);
   // A fraction of an effect frame is pending: the draw routines interpolate.
   bool isFractionPending() const { return mControl & kStatusFraction; }
   // The effect system's scratch record for the view, when this unit's draw
