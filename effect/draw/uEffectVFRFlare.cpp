@@ -85,8 +85,11 @@ void uEffectVFR::drawFlares(cTrans* context, Group& group, bool lerp) {
   const u8 vertexByte = block[kFlareVertexByte];
   const cTrans::PassState& s = *context->mpState;
   const ZeVector3 eye(s.mViewI.m[3].x, s.mViewI.m[3].y, s.mViewI.m[3].z);
-  s32 rect[4];
-  prim->rectToVirtualScreen(rect, s.mViewportRect);
+  // The viewport in the pixels the screen sprite's vertex stage reads in a
+  // world pass: the projected point is in them, so the line's ends and the
+  // edge fade must be too (a screen layout's virtual units would put the
+  // far elements off the screen).
+  const s32* rect = s.mViewportRect;
   const f32 W = f32(rect[2] - rect[0]), H = f32(rect[3] - rect[1]);
   batch->mTextureSetNo = prim->registerTextureSet(firstTexture(group), nullptr, nullptr);
   const f32 t = lerp ? mTimeInterpolationRate - std::floor(mTimeInterpolationRate) : 0.0f;
@@ -113,10 +116,10 @@ void uEffectVFR::drawFlares(cTrans* context, Group& group, bool lerp) {
     const f32 at[3] = {pos.x, pos.y, pos.z};
     f32 sx, sy;
     if (lerp) {
-      s32 pixel[2], virt[2];
+      // Whole pixels, without the viewport's origin.
+      s32 pixel[2];
       context->projectToScreenPixel(pixel, at);
-      prim->toVirtualScreen(virt, pixel);
-      sx = f32(virt[0]), sy = f32(virt[1]);
+      sx = f32(pixel[0]), sy = f32(pixel[1]);
     } else {
       f32 screen[4];
       context->projectToScreen(screen, at);

@@ -82,14 +82,13 @@ void uEffectVFR::buildRibbon(const Group& group, const RibbonParticle& p, sPrim:
   const u32 n = std::min<u32>(p.mSpare, L);
   const u32 at = group.mBlockOffset[0];
   if (n < 2 || S == 0 || !work || at == 0 || u64(at) + 32ull * L > group.mRecordSize) return;
-  // The work record: 2 (S + 1) samples, both edges' gathered points (room
-  // for the four a three-point trail becomes) and a weight a segment.
-  const u32 G = std::max<u32>(L, 4);
-  if (16ull * (2 * (S + 1) + 2 * G) + 4ull * G > workBytes) return;
+  // The work record: 2 (S + 1) samples, both edges' gathered points and a
+  // weight a segment (three for the four points a three-point trail becomes).
+  if (16ull * (2 * (S + 1) + 2 * L) + 4ull * std::max<u32>(L, 3) > workBytes) return;
   ZeVector4* samples = static_cast<ZeVector4*>(work);
   ZeVector4* A = samples + 2 * (S + 1);
-  ZeVector4* B = A + G;
-  f32* weights = reinterpret_cast<f32*>(B + G);
+  ZeVector4* B = A + L;
+  f32* weights = reinterpret_cast<f32*>(B + L);
   const auto* history = reinterpret_cast<const ZeVector4*>(reinterpret_cast<const u8*>(&p) + at);
   const ZeVector4* hA = history;
   const ZeVector4* hB = history + L;
@@ -137,14 +136,18 @@ void uEffectVFR::buildRibbon(const Group& group, const RibbonParticle& p, sPrim:
     writeStripQuadTex(batch, key, v[0], v[1], v[2], v[3], vertexWord, look.mPattern, drawState);
     return;
   }
+  ZeVector4 thirds[2][4];
   if (K == 3) {
     // Thirds inserted, so the curve path has three or more segments.
-    for (ZeVector4* P : {A, B}) {
+    for (u32 e = 0; e < 2; ++e) {
+      const ZeVector4* P = e ? B : A;
       const ZeVector3 p0 = v3(P[0]), p1 = v3(P[1]), p2 = v3(P[2]);
-      P[1] = v4((p0 * 2.0f + p1) * (1.0f / 3.0f));
-      P[2] = v4((p1 * 2.0f + p2) * (1.0f / 3.0f));
-      P[3] = v4(p2);
+      thirds[e][0] = P[0];
+      thirds[e][1] = v4((p0 * 2.0f + p1) * (1.0f / 3.0f));
+      thirds[e][2] = v4((p1 * 2.0f + p2) * (1.0f / 3.0f));
+      thirds[e][3] = P[2];
     }
+    A = thirds[0], B = thirds[1];
     K = 4;
   }
   f32 total = 0.0f;
