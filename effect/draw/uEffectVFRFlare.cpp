@@ -85,12 +85,14 @@ void uEffectVFR::drawFlares(cTrans* context, Group& group, bool lerp) {
   const u8 vertexByte = block[kFlareVertexByte];
   const cTrans::PassState& s = *context->mpState;
   const ZeVector3 eye(s.mViewI.m[3].x, s.mViewI.m[3].y, s.mViewI.m[3].z);
-  // The viewport in the pixels the screen sprite's vertex stage reads in a
-  // world pass: the projected point is in them, so the line's ends and the
-  // edge fade must be too (a screen layout's virtual units would put the
-  // far elements off the screen).
-  const s32* rect = s.mViewportRect;
+  // The viewport in the screen layout's virtual units, which the screen
+  // sprite's vertex stage reads; the projected point (viewport pixels) is
+  // scaled into them too, so that the line's ends and the edge fade agree.
+  s32 rect[4];
+  prim->rectToVirtualScreen(rect, s.mViewportRect);
   const f32 W = f32(rect[2] - rect[0]), H = f32(rect[3] - rect[1]);
+  const s32 pw = s.mViewportRect[2] - s.mViewportRect[0], ph = s.mViewportRect[3] - s.mViewportRect[1];
+  const f32 toW = pw ? W / f32(pw) : 1.0f, toH = ph ? H / f32(ph) : 1.0f;
   batch->mTextureSetNo = prim->registerTextureSet(firstTexture(group), nullptr, nullptr);
   const f32 t = lerp ? mTimeInterpolationRate - std::floor(mTimeInterpolationRate) : 0.0f;
   // The element colours: n words a slot at the point block.
@@ -116,14 +118,15 @@ void uEffectVFR::drawFlares(cTrans* context, Group& group, bool lerp) {
     const f32 at[3] = {pos.x, pos.y, pos.z};
     f32 sx, sy;
     if (lerp) {
-      // Whole pixels, without the viewport's origin.
-      s32 pixel[2];
+      // Whole pixels into virtual units, without the viewport's origin.
+      s32 pixel[2], virt[2];
       context->projectToScreenPixel(pixel, at);
-      sx = f32(pixel[0]), sy = f32(pixel[1]);
+      prim->toVirtualScreen(virt, pixel);
+      sx = f32(virt[0]), sy = f32(virt[1]);
     } else {
       f32 screen[4];
       context->projectToScreen(screen, at);
-      sx = screen[0] + f32(rect[0]), sy = screen[1] + f32(rect[1]);
+      sx = screen[0] * toW + f32(rect[0]), sy = screen[1] * toH + f32(rect[1]);
     }
     // A point behind the camera or at a degenerate projection draws nothing.
     if (!std::isfinite(sx) || !std::isfinite(sy)) continue;

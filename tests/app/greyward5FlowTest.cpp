@@ -5549,10 +5549,15 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     f32 screen[4];
     trans.projectToScreen(screen, p);
     EXPECT_GT(std::fabs(screen[0] - 640.0f), 20.0f) << "the muzzle at the view's centre: the check tells nothing";
+    // In the screen layout's virtual units, which the sprites' stage reads.
+    const s32 rect[4] = {0, 0, 1280, 720};
+    s32 virt[4];
+    sPrim::get()->rectToVirtualScreen(virt, rect);
+    const f32 w = f32(virt[2]), h = f32(virt[3]), sx = screen[0] * w / 1280.0f, sy = screen[1] * h / 720.0f;
     for (u32 i = 0; i < effectkit::kFlareElements; ++i) {
       const f32 t = effectkit::kFlareAlong[i];
-      EXPECT_NEAR(sprites[i].first, t * (1280.0f - screen[0]) + (1.0f - t) * screen[0], 1.0f) << "element " << i;
-      EXPECT_NEAR(sprites[i].second, t * (720.0f - screen[1]) + (1.0f - t) * screen[1], 1.0f) << "element " << i;
+      EXPECT_NEAR(sprites[i].first, t * (w - sx) + (1.0f - t) * sx, 1.0f) << "element " << i;
+      EXPECT_NEAR(sprites[i].second, t * (h - sy) + (1.0f - t) * sy, 1.0f) << "element " << i;
     }
   }
   uEffectVFR::Group& star = *flash->getGroup(1);

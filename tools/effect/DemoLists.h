@@ -122,7 +122,7 @@ FlashLight muzzleLight();
 constexpr u32 kFlashEntries = 8, kMuzzleConeEntry = 3, kSideFlameEntry = 4, kMuzzleShockEntry = 6,
               kMuzzleFlareEntry = 7;
 constexpr u32 kFlareElements = 3;
-constexpr f32 kFlareAlong[kFlareElements] = {0.35f, 0.7f, 1.1f}, kFlareSize[kFlareElements] = {0.6f, 0.4f, 0.8f};
+constexpr f32 kFlareAlong[kFlareElements] = {0.35f, 0.7f, 1.1f}, kFlareSize[kFlareElements] = {0.6f, 0.8f, 1.1f};
 constexpr u16 kFlareMargin = 100;
 constexpr u16 kMuzzleConeSegments = 8, kMuzzleConeSteps = 2, kSideFlameSegments = 4;
 constexpr f32 kMuzzleConeLength = 10.0f, kSideFlameLength = 20.0f;
