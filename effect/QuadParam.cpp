@@ -22,7 +22,9 @@ QuadParam& QuadParam::set(const ZeVector3& position, u32 colour, const f32 texCo
 }
 
 QuadParam& QuadParam::copyFrom(const QuadParam& record) {
+  // The spare words after the two directions stay this record's own.
+  const f32 spareA = mDirA[3], spareB = mDirB[3];
   static_cast<sPrim::QuadVertex&>(*this) = record;
-  mDirA[3] = mDirB[3] = 0.0f;
+  mDirA[3] = spareA, mDirB[3] = spareB;
   return *this;
 }

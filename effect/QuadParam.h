@@ -12,7 +12,7 @@ struct QuadParam : sPrim::QuadVertex {
   // Fills the record; the spare bytes are cleared.
   QuadParam& set(const ZeVector3& position, u32 colour, const f32 texCoord[2], f32 size, u16 value,
                  const ZeVector3& dirA, const ZeVector3& dirB);
-  // This record becomes the prepared form of `record`, the one the
-  // primitive system takes (the directions' spare words cleared).
+  // Every field of `record` but the spare words after the two directions,
+  // which keep this record's values.
   QuadParam& copyFrom(const QuadParam& record);
 };

@@ -59,16 +59,16 @@ constexpr RoutinePair kRoutines[30] = {
     {&uEffectVFR::drawType4, &uEffectVFR::drawType4Lerp},
     {&uEffectVFR::drawType5, &uEffectVFR::drawType5Lerp},
     {&uEffectVFR::drawType6, &uEffectVFR::drawType6Lerp},
-    {nullptr, nullptr},  // 7: flares
-    {nullptr, nullptr},  // 8: the GPU batch
+    {&uEffectVFR::drawType7, &uEffectVFR::drawType7Lerp},
+    {&uEffectVFR::drawType8, &uEffectVFR::drawType8Lerp},
     {nullptr, nullptr},  // 9: radial blur entries
     {nullptr, nullptr},  // 10: synchronised lights
     {nullptr, nullptr},  // 11: point lists
     {&uEffectVFR::drawType12, &uEffectVFR::drawType12Lerp},
     {&uEffectVFR::drawType13, &uEffectVFR::drawType13Lerp},
     {&uEffectVFR::drawType14, &uEffectVFR::drawType14Lerp},
-    {nullptr, nullptr},  // 15: ribbon trails
-    {nullptr, nullptr},  // 16: wave sheets
+    {&uEffectVFR::drawType15, &uEffectVFR::drawType15Lerp},
+    {&uEffectVFR::drawType16, &uEffectVFR::drawType16Lerp},
     {nullptr, nullptr},  // 17: decals
     {&uEffectVFR::drawType18, &uEffectVFR::drawType18Lerp},
     {&uEffectVFR::drawType19, &uEffectVFR::drawType19Lerp},
@@ -80,14 +80,18 @@ constexpr RoutinePair kRoutines[30] = {
     {&uEffectVFR::drawType25, &uEffectVFR::drawType25Lerp},
     {&uEffectVFR::drawType26, &uEffectVFR::drawType26Lerp},
     {&uEffectVFR::drawType27, &uEffectVFR::drawType27Lerp},
-    {nullptr, nullptr},  // 28: faded ribbon trails
-    {nullptr, nullptr},  // 29: faded wave sheets
+    {&uEffectVFR::drawType28, &uEffectVFR::drawType28Lerp},
+    {&uEffectVFR::drawType29, &uEffectVFR::drawType29Lerp},
 };
 
 }  // namespace
 
 void uEffectVFR::draw(cTrans* context) {
   if (!context || isSkipDraw()) return;
+  drawVisibleGroups(context);
+}
+
+void uEffectVFR::drawVisibleGroups(cTrans* context) {
   void* record = getDrawViewRecord(context);
   for (Group& group : mGroups)
     if (isGroupVisible(context, group)) drawGroup(context, group, -1.0f, record);

@@ -116,6 +116,9 @@ void drawOriented(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, b
                   f32 owner = 1.0f);
 void drawModels(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, bool lerp, bool faded,
                 f32 owner = 1.0f);
+// The ribbon trails and the wave sheets; both need the work record.
+void drawRibbons(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, void* work, bool lerp, bool faded);
+void drawSheets(uEffectVFR& unit, cTrans* context, uEffectVFR::Group& group, void* work, bool lerp, bool faded);
 // The alpha of a mesh: trunc(alpha x fade x owner), the product taken once
 // in double precision.
 inline u32 fadeMeshAlpha(u32 argb, f32 fade, f32 owner) {

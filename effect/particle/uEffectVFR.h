@@ -31,6 +31,7 @@ class rEffectStrip;
 class rTexture;
 class uSynchroAdhesion;
 struct GpuParticleBatch;
+struct GpuParticleView;
 namespace EffectList {
 struct EntryResources;
 }
@@ -1801,6 +1802,8 @@ public:
   // is the owner's: a type with a faded form draws by it, the others by
   // their standard routines; negative: none.
   void drawGroup(cTrans* context, Group& group, f32 fade, void* viewRecord);
+  // Every visible group in array order, with the view's scratch record.
+  void drawVisibleGroups(cTrans* context);
   // A fraction of an effect frame is pending: the draw routines interpolate.
   bool isFractionPending() const { return mControl & kStatusFraction; }
   // The effect system's scratch record for the view, when this unit's draw
@@ -1881,6 +1884,78 @@ public:
   void drawType5Lerp(cTrans* c, Group& g, void* w);
   void drawType23(cTrans* c, Group& g, void* w);
   void drawType23Lerp(cTrans* c, Group& g, void* w);
+  // The screen flares (draw/uEffectVFRFlare.cpp): each element of the
+  // block a screen sprite on the line from the particle's screen point
+  // through the viewport's centre; an element whose cell lies outside the
+  // pattern animation is skipped.
+  void drawType7(cTrans* c, Group& g, void* w);
+  void drawType7Lerp(cTrans* c, Group& g, void* w);
+  void drawFlares(cTrans* context, Group& group, bool lerp);
+  // The edge fade of a screen point against a width x height viewport: 1
+  // inside, falling to 0 over `margin` past an edge; a corner multiplies.
+  static f32 calcFlareEdgeFade(f32 sx, f32 sy, f32 width, f32 height, f32 margin);
+  // The GPU batch (draw/uEffectVFRGpu.cpp): the records written once a
+  // frame by the first context to claim the batch; every context submits
+  // the same count, none for a batch without its run this frame. The count.
+  void drawType8(cTrans* c, Group& g, void* w);
+  void drawType8Lerp(cTrans* c, Group& g, void* w);
+  u32 drawGpuBatch(cTrans* context, Group& group, bool lerp);
+  s32 calcGpuGroupDepthKey(const GpuParticleView& view, const Group& group, const cTrans* context) const;
+  // The ribbon trails and their distance-faded form
+  // (draw/uEffectVFRRibbon.cpp): the two edge histories bent through a
+  // cubic and cut into the block's sub-steps per segment.
+  void drawType15(cTrans* c, Group& g, void* w);
+  void drawType15Lerp(cTrans* c, Group& g, void* w);
+  void drawType28(cTrans* c, Group& g, void* w);
+  void drawType28Lerp(cTrans* c, Group& g, void* w);
+  // A ribbon's look: head and tail colours, the value word, pattern byte.
+  struct RibbonKey {
+    f32 mKey[4] = {0, 0, 0, 0};
+    u32 mColourA = 0, mColourB = 0;
+    s32 mValue = 0;
+    u8 mPattern = 0;
+  };
+  static void loadRibbonKey(RibbonKey* out, const RibbonParticle& particle);
+  static void lerpRibbonKey(RibbonKey* out, const RibbonParticle& particle, f32 rate);
+  // One particle's ribbon; `cell` null without a pattern animation. The
+  // work record of `workBytes` must hold the samples, the gathered points
+  // and the weights, else nothing is drawn.
+  void buildRibbon(const Group& group, const RibbonParticle& particle, sPrim::Context* batch, void* work,
+                   u32 workBytes, s32 depthKey, const u32 drawState[2], const RibbonKey& key, const s16* cell) const;
+  // The wave sheets and their distance-faded form
+  // (draw/uEffectVFRSheet.cpp): a rows x columns grid of the particle's
+  // points, moved from edge A toward edge B row by row and swayed by a
+  // rectified sine.
+  void drawType16(cTrans* c, Group& g, void* w);
+  void drawType16Lerp(cTrans* c, Group& g, void* w);
+  void drawType29(cTrans* c, Group& g, void* w);
+  void drawType29Lerp(cTrans* c, Group& g, void* w);
+  // The sheet's per-particle record after its point grid.
+  struct SheetRecord {
+    f32 mRowStep, mWaveRate, mWaveAmplitude;
+  };
+  // The R x C sheet points (16 bytes each, row by row) into the work
+  // record; `rate` < 0 takes slot k, else the blend toward the other slot.
+  static void buildSheetPoints(const OrientedParticle& particle, const Group& group, ZeVector4* work,
+                               const ZeMatrix& matrix, f32 width, u32 rows, u32 columns, f32 rate);
+  // The points' normals and the (R - 1) x (C - 1) quads. `flags` the
+  // pattern flags, `cell` (x, y, width, height) in texels, `extra` the
+  // sheet bytes A and B.
+  struct SheetLook {
+    f32 mSu = 0, mSv = 0;
+    const s16* mpCell = nullptr;
+    u32 mFlags = 0;
+    u32 mColour = 0;
+    u16 mValue = 0;
+    u8 mPattern = 0;
+    u8 mExtra[2] = {0, 0};
+    u16 mVertexWord = 0;
+    const u32* mpDrawState = nullptr;
+  };
+  static void emitSheet(sPrim::Context* batch, ZeVector4* work, const SheetLook& look, s32 depthKey, u32 rows,
+                        u32 columns);
+  // The work record's bytes the sheet needs: points, normals, cell normals.
+  static u64 getSheetWorkBytes(u32 rows, u32 columns);
   // The pawn-faded forms (draw/uEffectVFRDrawFaded.cpp): the standard
   // routine of the type with every particle's alpha scaled by `fade` (its
   // distance fade first, for 18, 19, 20 and 23); at 1 they draw what the

@@ -319,6 +319,7 @@
 #include "tools/stage/StageViewEffects.h"
 #include "tools/stage/StageWriter.h"
 #include "tools/effect/DemoLists.h"
+#include "effect/system/sGpuParticle.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/uFSMTask.h"
@@ -3771,6 +3772,9 @@ TEST_F(Greyward5Flow, StageOneHundredsCornerLightLightsThePlayerOnlyInTheCorner)
   EXPECT_EQ(back, ZeVector3(-1, -1, -1)) << "and fades as he walks out";
 }
 
+// The particles alive in a group (defined with the shot effects' helpers).
+u32 liveParticles(uEffectVFR::Group& group);
+
 // The far corner's area effect: its one effect unit, made from the motes'
 // list, shows in view 0 only while view 0's camera stands in the corner's
 // box.
@@ -3800,6 +3804,31 @@ TEST_F(Greyward5Flow, StageOneHundredsCornerMotesShowWhileViewZerosCameraIsInThe
   EXPECT_EQ(viewsFrom(yard) & 1u, 0u) << "not from the courtyard";
   EXPECT_NE(viewsFrom(inCorner) & 1u, 0u) << "from inside the corner";
   EXPECT_TRUE(motes->mFlags & cUnit::kFlagMove);
+  // The motes: one group of the GPU batch, its records written once a
+  // frame (the first of the frame's draws claims the batch), every draw
+  // submitting the same count.
+  ASSERT_EQ(motes->getGroupNum(), 1u);
+  uEffectVFR::Group& drift = *motes->getGroup(0);
+
+  EXPECT_EQ(drift.mDrawType, 8);
+  ASSERT_NE(drift.mpGpuBatch, nullptr) << "no GPU batch for the motes";
+  EXPECT_GT(liveParticles(drift), 50u);
+  EXPECT_LE(liveParticles(drift), u32(effectkit::kCornerMoteNum));
+  for (u32 f = 0; f < 3; ++f) {
+    camera->mQFPS.mForceEye = inCorner;
+    camera->mQFPS.mForceTarget = inCorner + ZeVector3(-100.0f, -50.0f, -100.0f);
+    camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
+    frame();
+    // The frame's draws: each that submitted counted the same particles in
+    // its own view record (the run itself is dropped when the frame ends).
+    const GpuParticleBatch& batch = *drift.mpGpuBatch;
+    std::vector<u32> counts;
+    for (u32 v = 0; v < sGpuParticle::kViewNum; ++v)
+      if (batch.mViewCount[v]) counts.push_back(batch.mViewCount[v]);
+    ASSERT_FALSE(counts.empty()) << "no view submitted the motes";
+    for (u32 c : counts) EXPECT_EQ(c, counts[0]) << "the views submitted different counts";
+    EXPECT_LE(counts[0], liveParticles(drift));
+  }
   EXPECT_EQ(viewsFrom(yard) & 1u, 0u) << "and not once the camera is out again";
   EXPECT_FALSE(motes->mFlags & cUnit::kFlagMove);
 }
@@ -5376,6 +5405,35 @@ std::vector<u32> groupCommands(uEffectVFR* unit, u32 g, u32 kind) {
 // The commands of a primitive kind (the sprites by default).
 u32 recordedSprites(uEffectVFR* unit, u32 kind = 4) { return u32(recordedCommands(unit, kind).size()); }
 
+// The screen points of group `g`'s screen sprites (kind 13, vertex 0's x
+// and y) drawn alone into a 1280 x 720 view from `eye` toward `target`.
+std::vector<std::pair<f32, f32>> screenSprites(uEffectVFR* unit, u32 g, const ZeVector3& eye, const ZeVector3& target,
+                                               cTrans* trans) {
+  std::vector<u16> states;
+  for (u32 n = 0; n < unit->getGroupNum(); ++n) {
+    uEffectVFR::Group& group = *unit->getGroup(n);
+    states.push_back(group.mState);
+    if (n != g) group.mState = u16(group.mState & ~uEffectVFR::Group::kDrawn);
+  }
+  ZeMatrix view, proj;
+  ZeMatrix::makeLookAt(view, eye, target, ZeVector3(0, 1, 0));
+  ZeMatrix::makePerspective(proj, 1.0f, 10000.0f, 1.0f, 16.0f / 9.0f);
+  const s32 rect[4] = {0, 0, 1280, 720};
+  trans->setViewProjection(view, proj, rect);
+  trans->getState()->mPassFlags = cTrans::kPassOrdinary;
+  sPrim::get()->beginFrame();
+  unit->draw(trans);
+  std::vector<std::pair<f32, f32>> out;
+  const sPrim::Context* context = sPrim::get()->getContext(trans->mContextNo);
+  for (u32 i = 0; context && i < context->mItemNum; ++i) {
+    const auto* record = static_cast<const sPrim::Record*>(context->mpItem[i].mpRecord);
+    if (record && (record->mWord0 & 31) == 13) out.emplace_back(record->vertices()[0].mPos[0], record->vertices()[0].mPos[1]);
+  }
+  sPrim::get()->beginFrame();
+  for (u32 n = 0; n < unit->getGroupNum(); ++n) unit->getGroup(n)->mState = states[n];
+  return out;
+}
+
 // The handgun's shot effects on stage 100: fired at the wall, the muzzle's
 // flash and smoke and the hit's sparks and dust play their demo lists (each
 // loaded whole, nothing missing), the flash's first step holds its three
@@ -5468,6 +5526,41 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   EXPECT_EQ(recordedSprites(flash), 1u) << "a sprite for the flash billboard";
   // The flash's star: one oriented quad on the muzzle, facing the camera.
   ASSERT_EQ(flash->getGroupNum(), effectkit::kFlashEntries);
+  // The flash's lens flare: its elements' screen sprites on the line from
+  // the muzzle's screen point through the view's centre (a view looking
+  // past the muzzle, so that the line is not a point).
+  {
+    uEffectVFR::Group& flare = *flash->getGroup(effectkit::kMuzzleFlareEntry);
+    EXPECT_EQ(flare.mDrawType, 7);
+    ASSERT_EQ(liveParticles(flare), 1u);
+    auto& source = *static_cast<uEffectVFR::ParticleRecord*>(flare.mpLiveHead);
+    const ZeVector3 at = source.previous();
+    std::vector<u8> arena((1u << 18) + 16);
+    u8* base = arena.data() + (16 - reinterpret_cast<std::uintptr_t>(arena.data()) % 16) % 16;
+    alignas(16) u8 vertices[256] = {};
+    u16 indices[16] = {};
+    cTrans trans;
+    trans.beginFrame(base, 1u << 18, nullptr, vertices, 0, sizeof vertices, nullptr, indices, 0, 16);
+    trans.beginScene(0, 0);
+    const ZeVector3 eye = at + ZeVector3(60, 40, 400);
+    const std::vector<std::pair<f32, f32>> sprites = screenSprites(flash, effectkit::kMuzzleFlareEntry, eye,
+                                                                   at + ZeVector3(80, 40, 0), &trans);
+    ASSERT_EQ(sprites.size(), effectkit::kFlareElements) << "a sprite an element";
+    const f32 p[3] = {at.x, at.y, at.z};
+    f32 screen[4];
+    trans.projectToScreen(screen, p);
+    EXPECT_GT(std::fabs(screen[0] - 640.0f), 20.0f) << "the muzzle at the view's centre: the check tells nothing";
+    // In the screen layout's virtual units, which the sprites' stage reads.
+    const s32 rect[4] = {0, 0, 1280, 720};
+    s32 virt[4];
+    sPrim::get()->rectToVirtualScreen(virt, rect);
+    const f32 w = f32(virt[2]), h = f32(virt[3]), sx = screen[0] * w / 1280.0f, sy = screen[1] * h / 720.0f;
+    for (u32 i = 0; i < effectkit::kFlareElements; ++i) {
+      const f32 t = effectkit::kFlareAlong[i];
+      EXPECT_NEAR(sprites[i].first, t * (w - sx) + (1.0f - t) * sx, 1.0f) << "element " << i;
+      EXPECT_NEAR(sprites[i].second, t * (h - sy) + (1.0f - t) * sy, 1.0f) << "element " << i;
+    }
+  }
   uEffectVFR::Group& star = *flash->getGroup(1);
   EXPECT_EQ(star.mParticleType, 2);
   ASSERT_EQ(liveParticles(star), 1u);
@@ -5701,8 +5794,32 @@ TEST_F(Greyward5Flow, TheMuzzleSmokeRidesATurnAndTheHitsRicochetThrowsTwoChildre
     return children().size() == effectkit::kRicochetChildren;
   }, 10)) << "no children on line 20";
   for (uEffectVFR* child : children()) {
-    EXPECT_EQ(child->getGroupNum(), 1u) << "a child builds its own groups";
+    EXPECT_EQ(child->getGroupNum(), effectkit::kRicochetEntries) << "a child builds its own groups";
     EXPECT_NE(child->getRideOnParticle(), nullptr);
+  }
+  // Each child's ribbon trail: once its history holds its points, the
+  // curve's sub-steps between each pair of them, one quad each.
+  {
+    u32 trails = 0;
+    for (u32 f = 0; f < 30 && trails < effectkit::kRicochetChildren; ++f) {
+      frame();
+      noteRings();
+      trails = 0;
+      for (uEffectVFR* child : children()) {
+        uEffectVFR::Group* ribbon = child->getGroup(effectkit::kRicochetRibbonEntry);
+        if (!ribbon || !ribbon->mpLiveHead) continue;
+        if (ribbon->mpLiveHead->mSpare >= effectkit::kRicochetRibbonPoints) ++trails;
+      }
+    }
+    ASSERT_EQ(trails, u32(effectkit::kRicochetChildren)) << "the trails' histories never filled";
+    for (uEffectVFR* child : children()) {
+      EXPECT_EQ(child->getGroup(effectkit::kRicochetRibbonEntry)->mDrawType, 15);
+      const std::vector<u32> quads = groupCommands(child, effectkit::kRicochetRibbonEntry, 3);
+      // Thinned points (a frame of several steps) make fewer segments.
+      EXPECT_GE(quads.size(), 2u * effectkit::kRicochetRibbonSteps) << "no trail";
+      EXPECT_LE(quads.size(), u32(effectkit::kRicochetRibbonPoints - 1) * effectkit::kRicochetRibbonSteps);
+      EXPECT_EQ(quads.size() % effectkit::kRicochetRibbonSteps, 0u) << "not whole segments";
+    }
   }
 
   // The turn, read in the frames without a smoke step.

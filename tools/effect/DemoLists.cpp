@@ -120,7 +120,7 @@ constexpr u8 kLinearWidthRamp = 0x01;
 // particle.
 constexpr u8 kTrail = 0, kRope = 3;
 // The draw flag that keys each primitive by its own depth.
-constexpr u32 kKeyPerPrimitive = 0x1;
+constexpr u32 kKeyPerPrimitive = 0x1, kKeyClampNegative = 0x40;
 
 // Particle type 1's own fields: its chain of `points` by `kind`, width A at
 // the head and width B at the tail (each times the particle's size).
@@ -183,8 +183,9 @@ void writeBurstEntry(EflBuilder& b, const BurstList& s, u32 entry = 0) {
   b.putF32(part + kSizeSpeed, s.growth);
   b.putU32(part + kColourRange, s.colour);
   b.putU32(part + kColourRange + 4, s.colour);
-  b.putPath(part + LF::kPartTex0, s.texture);
-  b.putPath(part + LF::kPartAnim, kDemoCellAnim);
+  // The GPU batch takes its texture and cells from the second paths.
+  b.putPath(part + (s.gpu ? LF::kPartTexAlt : LF::kPartTex0), s.texture);
+  b.putPath(part + (s.gpu ? LF::kPartAnimAlt : LF::kPartAnim), kDemoCellAnim);
 
   const u32 fade = b.addBlock(16);
   b.putU16(fade + 0, s.fadeIn);
@@ -198,11 +199,15 @@ void writeBurstEntry(EflBuilder& b, const BurstList& s, u32 entry = 0) {
     writeChainFields(b, part, kTrail, s.streakPoints, s.streakWidth / s.size, 0.0f);
     b.putU32(part + PF::kOption, kKeyPerPrimitive);
   }
+  // The GPU batch sorts by its emitter, which a view among the points may
+  // have behind it: a key behind the camera counts as the nearest.
+  if (s.gpu) b.putU32(part + PF::kOption, kKeyClampNegative);
 
   const u32 motion = writeMotion(b, s);
   // Emission mode 1 (single) or 2 (phases), particle type 0 or 1, fade kind
   // 1 (alpha), motion kind 1.
-  b.setEntry(entry, EflBuilder::typed(gen, s.single ? 1 : 2), EflBuilder::typed(part, s.streakPoints ? 1 : 0),
+  const u32 type = s.gpu ? 8 : s.streakPoints ? 1 : 0;
+  b.setEntry(entry, EflBuilder::typed(gen, s.single ? 1 : 2), EflBuilder::typed(part, type),
              EflBuilder::typed(fade, 1), EflBuilder::typed(motion, 1));
   if (s.wisp) writeWispEntry(b, s, entry + 1);
 }
@@ -247,6 +252,85 @@ void writeStarEntry(EflBuilder& b, const StarQuad& q, u32 entry) {
   b.putU16(fade + 8, q.fadeOut);
   const u32 motion = writeMotion(b, s);
   b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 2), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+}
+
+// Particle block fields of the screen flare (particle type 7): the word of
+// the element count (low byte) and the direction's codes, the edge fade's
+// margin, the elements from 272 (32 bytes each: sequence, frame, flags,
+// the colour word, the pivot, size, place on the line, angle and spin).
+constexpr u32 kFlareWord = 64, kFlareMarginAt = 66, kFlareFirst = 272, kFlareBytes = 32, kFlareBlockSize = 432;
+constexpr u32 kFlareColour = 4, kFlarePivot = 8, kFlareSizeAt = 16, kFlareAlongAt = 20;
+constexpr s32 kCellHalf = 32;
+
+// The lens flare of a flash: one flare particle on the emitter for as long
+// as the flash lasts, its elements of the flash's colour fading outward.
+void writeFlareEntry(EflBuilder& b, const StarQuad& q, u32 entry) {
+  BurstList s;
+  s.joint = q.joint;
+  s.hold = q.hold, s.fadeOut = q.fadeOut;
+  const u32 gen = writeGenerator(b, s);
+  b.putU32(gen + GF::kModeWord, kPlaceOnly << 4);
+  const u32 part = b.addBlock(kFlareBlockSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.putU32(part + kFlareWord, kFlareElements | 6u << 8);
+  b.putU16(part + kFlareMarginAt, kFlareMargin);
+  b.putU32(part + kDrawWord, kDrawAdded);
+  b.putF32(part + kValueA, 1.0f);
+  b.putF32(part + kSize, 1.0f);
+  b.putPath(part + LF::kPartTexAlt, q.texture);
+  b.putPath(part + LF::kPartAnimAlt, kDemoCellAnim);
+  for (u32 i = 0; i < kFlareElements; ++i) {
+    const u32 e = part + kFlareFirst + kFlareBytes * i;
+    // The outer elements fainter: a quarter less alpha each.
+    const u32 alpha = 0xFFu - 0x40u * i;
+    b.putU32(e + kFlareColour, (alpha << 24) | (q.colour & 0x00FFFFFFu));
+    b.putU32(e + kFlarePivot, u32(kCellHalf));
+    b.putU32(e + kFlarePivot + 4, u32(kCellHalf));
+    b.putF32(e + kFlareSizeAt, kFlareSize[i]);
+    b.putF32(e + kFlareAlongAt, kFlareAlong[i]);
+  }
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 4, q.hold);
+  b.putU16(fade + 8, q.fadeOut);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 7), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+}
+
+// Particle block fields of the ribbon trail (particle type 15): the history
+// length, the sub-steps a segment, the edge codes (axis in bits 0-3, the
+// particle matrix's order and facing in 4-11), the split of the width about
+// the particle and the width (base, range).
+constexpr u32 kRibbonHistory = 368, kRibbonSteps = 371, kRibbonCodes = 372, kRibbonSplit = 380,
+              kRibbonWidth = 448, kRibbonBlockSize = 480;
+
+// A ribbon riding the emitter, its edges across the unit's +Y, for a second
+// and a half (a child's flight is shorter; the trail then ends its unit).
+void writeRibbonEntry(EflBuilder& b, u32 colour, u32 entry) {
+  BurstList s;
+  s.rides = true;
+  s.hold = 90, s.fadeOut = 4;
+  const u32 gen = writeGenerator(b, s);
+  const u32 part = b.addBlock(kRibbonBlockSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putU32(part + kDrawWord, kDrawAdded);
+  b.putF32(part + kValueA, 1.0f);
+  b.putF32(part + kSize, 1.0f);
+  b.putU32(part + kColourRange, colour);
+  b.putU32(part + kColourRange + 4, colour);
+  b.data()[part + kRibbonHistory] = kRicochetRibbonPoints;
+  b.data()[part + kRibbonSteps] = kRicochetRibbonSteps;
+  b.putU32(part + kRibbonCodes, kAxisPlusY | 6u << 8);  // facing 6: the emitter's turn kept
+  b.putF32(part + kRibbonSplit, 0.5f);
+  b.putF32(part + kRibbonWidth, kRicochetRibbonWidth);
+  b.putU32(part + PF::kOption, kKeyPerPrimitive);
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 4, s.hold);
+  b.putU16(fade + 8, s.fadeOut);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 15), EflBuilder::typed(fade, 1),
              EflBuilder::typed(motion, 1));
 }
 
@@ -519,6 +603,7 @@ std::vector<u8> muzzleFlashList() {
   writeShapeEntry(b, sideFlame(0.0f), kSideFlameEntry);
   writeShapeEntry(b, sideFlame(kQuarterTurn), kSideFlameEntry + 1);
   writeShapeEntry(b, muzzleShock(), kMuzzleShockEntry);
+  writeFlareEntry(b, muzzleStar(), kMuzzleFlareEntry);
   return b.build();
 }
 
@@ -529,8 +614,9 @@ std::vector<u8> burstList(const BurstList& s) {
 }
 
 std::vector<u8> ricochetList() {
-  EflBuilder b(1);
+  EflBuilder b(kRicochetEntries);
   writeBurstEntry(b, ricochetTrail());
+  writeRibbonEntry(b, 0xC0FFC060u, kRicochetRibbonEntry);
   // The generator of the children: two at once off the hit, each thrown
   // out of the half sphere about the normal, bouncing once and ending on
   // the next surface it meets.
@@ -878,6 +964,25 @@ BurstList ricochetTrail() {
   s.colour = 0xFFFFE0A0u;
   s.additive = true;
   s.hold = 6, s.holdRange = 2, s.fadeOut = 8;
+  return s;
+}
+
+BurstList cornerMotes(const f32 at[3]) {
+  // A couple of new motes a step at thirty steps a second, each drifting
+  // slowly up and out for three to five seconds: about 200 alive.
+  BurstList s;
+  s.texture = "effect\\tex\\wp\\spark";
+  s.gpu = true;
+  s.baseFps = 30.0f;
+  s.count = 2, s.steps = 65535, s.capacity = kCornerMoteNum;
+  s.repeats = true;
+  for (u32 a = 0; a < 3; ++a) s.at[a] = at[a];
+  s.shape = 7, s.radius = 100.0f, s.directionMode = 1;
+  s.speed = 0.05f, s.speedRange = 0.1f, s.gravity = -0.002f;
+  s.size = 0.06f, s.sizeRange = 0.02f;
+  s.colour = 0xE0FFE8B0u;
+  s.additive = true;
+  s.fadeIn = 15, s.hold = 60, s.holdRange = 30, s.fadeOut = 15;
   return s;
 }
 

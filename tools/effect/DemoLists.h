@@ -67,6 +67,9 @@ struct BurstList {
   // With a collision block: the list each particle's last hit starts where
   // it struck (the hit child list), or none.
   const char* hitList = nullptr;
+  // Drawn by the GPU particle batch (particle type 8): small points, one
+  // record each, in place of billboards.
+  bool gpu = false;
 };
 
 // The wisp: its points, its length (the rope at rest) and its width at the
@@ -112,7 +115,15 @@ FlashLight muzzleLight();
 // 2 steps), two crossing side flames (entries 4 and 5: textured flat bands
 // of 4 x 1, the flame cell stretched once over each) and a brief shock
 // plane across the muzzle (entry 6, a flat band of 4 x 1).
-constexpr u32 kFlashEntries = 7, kMuzzleConeEntry = 3, kSideFlameEntry = 4, kMuzzleShockEntry = 6;
+// Entry 7: the flash's lens flare (particle type 7), three screen sprites
+// of the flash cell on the line from the muzzle's screen point through the
+// view's centre, at `kFlareAlong` of the way to the mirrored point (clear
+// of the muzzle itself), each `kFlareSize` of the cell's 64 pixels.
+constexpr u32 kFlashEntries = 8, kMuzzleConeEntry = 3, kSideFlameEntry = 4, kMuzzleShockEntry = 6,
+              kMuzzleFlareEntry = 7;
+constexpr u32 kFlareElements = 3;
+constexpr f32 kFlareAlong[kFlareElements] = {0.35f, 0.7f, 1.1f}, kFlareSize[kFlareElements] = {0.6f, 0.8f, 1.1f};
+constexpr u16 kFlareMargin = 100;
 constexpr u16 kMuzzleConeSegments = 8, kMuzzleConeSteps = 2, kSideFlameSegments = 4;
 constexpr f32 kMuzzleConeLength = 10.0f, kSideFlameLength = 20.0f;
 constexpr const char* kFlameTexture = "effect\\tex\\wp\\flame";
@@ -184,7 +195,17 @@ BurstList blastSparks();
 constexpr u16 kRicochetChildren = 2;
 constexpr f32 kRicochetSpeed = 4.0f, kRicochetGravity = 0.15f;
 BurstList ricochetTrail();
+// Each child's second entry: a ribbon trail (particle type 15) riding it,
+// a history of `kRicochetRibbonPoints` edge pairs bent through a curve of
+// `kRicochetRibbonSteps` sub-steps a segment, `kRicochetRibbonWidth` wide.
+constexpr u32 kRicochetEntries = 2, kRicochetRibbonEntry = 1;
+constexpr u8 kRicochetRibbonPoints = 8, kRicochetRibbonSteps = 2;
+constexpr f32 kRicochetRibbonWidth = 2.0f;
 std::vector<u8> ricochetList();
+// Stage 100's corner motes: small warm points drifting in the corner's
+// box on the GPU batch, `kCornerMotes` of them at most, round `at`.
+constexpr u16 kCornerMoteNum = 200;
+BurstList cornerMotes(const f32 at[3]);
 
 // A seed for the list fuzzer (no demo list uses these): an arc of 4
 // strands of 3 points (particle type 17, both phase sequences), a rope

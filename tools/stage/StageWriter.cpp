@@ -34,6 +34,7 @@
 #include "render/filter/uColorAdjustFilters.h"
 #include "render/filter/uColorFogFilter.h"
 #include "tools/effect/EflBuilder.h"
+#include "tools/effect/DemoLists.h"
 #include "game/flow/script/areahit/rAHEffect.h"
 #include "game/flow/script/areahit/rAreaHitShape.h"
 #include "game/flow/script/scenario/cScenario.h"
@@ -877,7 +878,11 @@ std::vector<u8> areaEffectList(s32 stage) {
   return documentOf(list);
 }
 
-std::vector<u8> cornerMotesList() { return effectkit::emptyList(); }
+std::vector<u8> cornerMotesList() {
+  // Round the middle of the corner's box, half its height up.
+  const f32 at[3] = {-courtyard::kHalfX + 100.0f, 0.5f * courtyard::kWallHeight, -courtyard::kHalfZ + 100.0f};
+  return effectkit::burstList(effectkit::cornerMotes(at));
+}
 
 std::vector<u8> waterSet() {
   rAreaHitShape set;

@@ -403,8 +403,8 @@ std::vector<u8> openingCloseScene();
 enum : u32 { kAreaRain, kAreaDoorColor, kAreaCorner, kAreaEffectNum };
 constexpr u32 kAreaEffectListSlot = 3;
 constexpr const char* kCornerMotes = "effect\\efl\\s100\\s100_motes";
-// The motes' effect list (stage 100's only; a loose file): the bytes an
-// effect list keeps (no emitters yet).
+// The motes' effect list (stage 100's only; a loose file): warm points
+// drifting in the corner's box, drawn by the GPU particle batch.
 std::vector<u8> cornerMotesList();
 constexpr u32 kDoorAreaColor = 0xFF4060A0u;
 constexpr f32 kDoorAreaHalf = 100.0f;

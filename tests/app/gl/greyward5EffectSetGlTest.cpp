@@ -421,10 +421,21 @@ f64 meanNear(const std::vector<u8>& image, const ZeVector3& p, u32 radius, u32 w
 // `before` (a channel by more than 40) and pass `keep`, and when `also` is
 // given, do the same in it; -1 off the screen.
 template <class Keep>
+s64 newPixelsAt(const std::vector<u8>& before, const std::vector<u8>& now, u32 px, u32 py, u32 radius, u32 w, u32 h,
+                Keep keep, const std::vector<u8>* also = nullptr);
+template <class Keep>
 s64 newPixelsNear(const std::vector<u8>& before, const std::vector<u8>& now, const ZeVector3& p, u32 radius, u32 w,
                   u32 h, Keep keep, const std::vector<u8>* also = nullptr) {
   u32 px = 0, py = 0;
-  if (before.size() != now.size() || now.size() < size_t(w) * h * 4 || !demogl::pixelOfPoint(p, w, h, &px, &py) ||
+  if (!demogl::pixelOfPoint(p, w, h, &px, &py)) return -1;
+  return newPixelsAt(before, now, px, py, radius, w, h, keep, also);
+}
+
+// The same about pixel (px, py).
+template <class Keep>
+s64 newPixelsAt(const std::vector<u8>& before, const std::vector<u8>& now, u32 px, u32 py, u32 radius, u32 w, u32 h,
+                Keep keep, const std::vector<u8>* also) {
+  if (before.size() != now.size() || now.size() < size_t(w) * h * 4 || px >= w || py >= h ||
       (also && also->size() != now.size()))
     return -1;
   const auto fresh = [&](const std::vector<u8>& image, size_t at) {
@@ -960,6 +971,10 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
   ASSERT_FALSE(before.empty());
   const auto whiteYellow = [](u8 r, u8 g, u8) { return r >= 200 && g >= 200; };
   s64 bright[2] = {-1, -1};
+  // The lens flare's outer elements (small stars of the flash cell), new on
+  // the line through the view's centre with the flare drawn (the first
+  // shot) and not without it.
+  s64 flare[2] = {-1, -1};
   // The paving 250 ahead of the muzzle, along the shot, 290 from the light.
   const ZeMatrix& aim = gun->getJointMatrix(heldModels::kMuzzleJoint);
   const ZeVector3 ground(aim.m[3].x, 0.0f, aim.m[3].z + 250.0f);
@@ -981,6 +996,9 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
     uEffectVFR::Group& star = *flash->getGroup(1);
     ASSERT_EQ(star.mDrawType, 2) << "the star is not an oriented quad";
     if (!starShown) star.mState = u16(star.mState & ~uEffectVFR::Group::kDrawn);
+    uEffectVFR::Group& lens = *flash->getGroup(effectkit::kMuzzleFlareEntry);
+    ASSERT_EQ(lens.mDrawType, 7) << "the lens flare is not a screen flare";
+    if (starShown) lens.mState = u16(lens.mState & ~uEffectVFR::Group::kDrawn);
     for (u32 i = 0; i < 3; ++i) {
       frames(1);
       const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
@@ -990,6 +1008,19 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
       // The frame of the birth was drawn before the draw bit went.
       if (i > 0)
         bright[shot] = std::max(bright[shot], newPixelsNear(before, shotImage, muzzle, 40, mW, mH, whiteYellow));
+      u32 px = 0, py = 0;
+      if (i > 0 && demogl::pixelOfPoint(muzzle, mW, mH, &px, &py)) {
+        s64 sum = 0;
+        // The first element lies close to the muzzle's own flash and star.
+        for (u32 k = 1; k < effectkit::kFlareElements; ++k) {
+          const f32 t = effectkit::kFlareAlong[k];
+          const u32 ex = u32(t * (f32(mW) - f32(px)) + (1.0f - t) * f32(px));
+          const u32 ey = u32(t * (f32(mH) - f32(py)) + (1.0f - t) * f32(py));
+          // Pale: the hit's orange sparks fly near the view's centre too.
+          sum += std::max<s64>(0, newPixelsAt(before, shotImage, ex, ey, 12, mW, mH, whiteYellow));
+        }
+        flare[shot] = std::max(flare[shot], sum);
+      }
       // The flash's light on the paving ahead of the muzzle.
       if (i == 1) lit[shot] = meanNear(shotImage, ground, 12, mW, mH);
     }
@@ -1012,6 +1043,8 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
             << unlit << " before, " << lit[0] << " and " << lit[1] << " in the shots\n";
   for (f64 l : lit) EXPECT_GE(l, unlit * 1.1) << "the flash's light does not reach the paving";
   EXPECT_GE(bright[1], bright[0] + 60) << "the star adds nothing round the muzzle";
+  std::cout << "lens flare pixels drawn " << flare[0] << ", hidden " << flare[1] << "\n";
+  EXPECT_GE(flare[0], flare[1] + 8) << "no lens flare element on the line through the view's centre";
 }
 
 }  // namespace

@@ -69,8 +69,9 @@ public:
       c.mSortKey = mpBatch->mpItem[i].mKey;
       c.mWord0 = r->mWord0, c.mWord1 = r->mWord1, c.mCount = r->mCount, c.mpState = r->mpState;
       // The vertex count is not in the header for every kind: a sprite's
-      // count word is 1 for its four vertices.
-      const u32 n = (r->mWord0 & 31) == 4 ? 4 * r->mCount : r->mCount;
+      // (and a screen sprite's) count word is 1 for its four vertices.
+      const u32 kind = r->mWord0 & 31;
+      const u32 n = kind == 4 || kind == 13 ? 4 * r->mCount : r->mCount;
       c.mVertices.assign(r->vertices(), r->vertices() + n);
       out.push_back(std::move(c));
     }
