@@ -979,7 +979,7 @@ BurstList cornerMotes(const f32 at[3]) {
   for (u32 a = 0; a < 3; ++a) s.at[a] = at[a];
   s.shape = 7, s.radius = 100.0f, s.directionMode = 1;
   s.speed = 0.05f, s.speedRange = 0.1f, s.gravity = -0.002f;
-  s.size = 0.16f, s.sizeRange = 0.04f;
+  s.size = 0.06f, s.sizeRange = 0.02f;
   s.colour = 0xE0FFE8B0u;
   s.additive = true;
   s.fadeIn = 15, s.hold = 60, s.holdRange = 30, s.fadeOut = 15;
