@@ -5,17 +5,37 @@
 // - the re-lay of 1,000 batches in a mapped frame beside a plain loop
 //   giving the same runs to a std::vector of the same records; the offsets
 //   are compared first, and a re-lay allocates nothing;
-// - one point draw per batch and view: the draws of a frame counted.
+// - one point draw per batch and view: the draws of a frame counted;
+// - 100 rings of 32 segments and 4 rows (the band generator of draw types
+//   9 and 10, circles from the sine table) beside the same band built with
+//   std::sin / std::cos per circle point through the same strip writer; the
+//   vertices are compared within 1e-4 first, and the ring path is counted
+//   calling sinf / cosf / sincosf not once;
+// - 5,000 model particles' matrices (the blending model renderer's rows
+//   turned toward the eye) beside the same products in GLM, compared first.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "bench/common/BenchFrameAllocations.h"
 #include "bench/common/BenchHeapCount.h"
 #include "bench/common/BenchRatio.h"
+#include "bench/effect/EffectDrawTarget.h"
+#include "core/math/ZeMath.h"
+#include "effect/draw/EffectStripWriters.h"
+#include "effect/draw/uEffectVFRShape.h"
+#include "effect/particle/uEffectVFR.h"
+#include "effect/set/uEffectEdit.h"
 #include "bench/render/RenderBenchSetup.h"
 #include "effect/system/sGpuParticle.h"
 #include "platform/gpu/NullDevice.h"
@@ -217,15 +237,294 @@ bool sameOutput() {
   return draws == 2 * kBatches && gpu.mBatchParticleUse == 0;
 }
 
+// ---- the rings ----
+
+// The trigonometric calls of the whole program counted: the C library's
+// sinf, cosf and sincosf taken over here, each forwarding to the library's
+// own. The band generator must make none of them.
+u64 gTrigCalls = 0;
+
+template <class F>
+F libmFunction(const char* name) {
+  void* f = dlsym(RTLD_NEXT, name);
+  if (!f) fail("no libm trigonometry to forward to");
+  return reinterpret_cast<F>(f);
+}
+
+}  // namespace
+
+extern "C" float sinf(float x) noexcept {
+  static auto* const real = libmFunction<float (*)(float)>("sinf");
+  ++gTrigCalls;
+  return real(x);
+}
+extern "C" float cosf(float x) noexcept {
+  static auto* const real = libmFunction<float (*)(float)>("cosf");
+  ++gTrigCalls;
+  return real(x);
+}
+extern "C" void sincosf(float x, float* s, float* c) noexcept {
+  static auto* const real = libmFunction<void (*)(float, float*, float*)>("sincosf");
+  ++gTrigCalls;
+  real(x, s, c);
+}
+
+namespace {
+
+using U = uEffectEdit;
+
+constexpr u32 kRings = 100;
+constexpr u32 kRingSegments = 32;
+constexpr u32 kRingRows = 4;
+constexpr u32 kRingQuads = kRings * kRingSegments * kRingRows;
+
+// 100 rings, each its own matrix and radii, drawn as 32-segment bands of
+// 4 rows between their two circles, about z.
+struct RingScene {
+  std::vector<u8> mParam = std::vector<u8>(480, 0);
+  std::vector<ZeMatrix> mMatrix;
+  std::vector<U::RingDraw> mDraw;
+  alignas(16) u8 mScratch[2 * (kRingSegments + 1) * sizeof(ZeVector4)] = {};
+  u32 mWords[2] = {0x5400, 0};
+  EffectDrawTarget mOurs{kRingQuads, kRingQuads * 256}, mReference{kRingQuads, kRingQuads * 256};
+
+  RingScene() {
+    auto put16 = [&](u32 at, u16 v) { std::memcpy(&mParam[at], &v, 2); };
+    put16(U::kParamRingSegments, kRingSegments);
+    put16(U::kParamRingFirstSegment, 0);
+    put16(U::kParamRingLastSegment, kRingSegments - 1);
+    put16(U::kParamRingRows, kRingRows - 1);  // R + 1 rows between the circles
+    put16(U::kParamRingFirstRow, 0);
+    put16(U::kParamRingLastRow, kRingRows - 1);
+    mParam[U::kParamRingPlane] = 2;
+    for (u32 i = 0; i < kRings; ++i) {
+      ZeMatrix m;
+      ZeMatrix::makeEulerOrder(m, 0, ZeVector3(0.1f * f32(i), -0.05f * f32(i), 0.3f));
+      m.m[3] = ZeVector4(f32(i % 10) * 20.0f - 100.0f, f32(i / 10) * 10.0f, -200.0f, 1.0f);
+      mMatrix.push_back(m);
+      mDraw.push_back(U::RingDraw{{8.0f + f32(i % 7), 3.0f + f32(i % 3), 1.5f, 2.0f}, {0xFF2080FFu, 0x80FF4020u}, 256});
+    }
+  }
+  U::RingJob job(sPrim::Context* batch, u32 i) {
+    U::RingJob j;
+    j.mpParam = mParam.data();
+    j.mMatrix = mMatrix[i];
+    j.mpBatch = batch;
+    j.mpScratch = mScratch;
+    j.mScratchBytes = sizeof mScratch;
+    j.mKey = 100;
+    j.mpWords = mWords;
+    j.mDraw = mDraw[i];
+    return j;
+  }
+  void ours() {
+    sPrim::Context* batch = mOurs.begin();
+    for (u32 i = 0; i < kRings; ++i) U::emitRingBand(job(batch, i));
+  }
+  // The same band, each circle point's sine and cosine from std::sin and
+  // std::cos of its angle (segment 0 half a turn round), through the same
+  // row interpolation and strip writer.
+  void reference() {
+    sPrim::Context* batch = mReference.begin();
+    constexpr u32 n = kRingSegments + 1;
+    ZeVector3 a[n], b[n];
+    for (u32 i = 0; i < kRings; ++i) {
+      const ZeMatrix& m = mMatrix[i];
+      const U::RingDraw& d = mDraw[i];
+      for (u32 j = 0; j < n; ++j) {
+        const f32 angle = f32(s32(j) - s32(kRingSegments / 2)) * (6.2831855f / f32(kRingSegments));
+        const f32 sn = std::sin(angle), cs = std::cos(angle);
+        a[j] = effectdraw::transformPoint(m, effectdraw::axisPoint(2, sn * d.mValue[0], cs * d.mValue[0], d.mValue[2]));
+        b[j] = effectdraw::transformPoint(m, effectdraw::axisPoint(2, sn * d.mValue[1], cs * d.mValue[1], -d.mValue[3]));
+      }
+      QuadParam q[4];
+      for (QuadParam& c : q) {
+        c.mColour = d.mColor[0];
+        c.mSize = 1.0f;
+        c.mValue = u16(d.mScalar);
+      }
+      const f32 t = 1.0f / f32(kRingRows);
+      for (u32 j = 0; j < kRingSegments; ++j) {
+        uEffectVFR::StripEdges edges;
+        edges.mStart[0] = a[j], edges.mEnd[0] = b[j], edges.mStart[1] = a[j + 1], edges.mEnd[1] = b[j + 1];
+        for (u32 r = 0; r < kRingRows; ++r) {
+          uEffectVFR::lerpStripPoint(edges, r, t, q);
+          effectdraw::writeStripQuad(batch, 100, q[0], q[1], q[2], q[3], 0, 0, mWords);
+        }
+      }
+    }
+  }
+};
+
+RingScene& ringScene() {
+  static RingScene* s = new RingScene;
+  return *s;
+}
+
+// The band's vertices equal the reference's within 1e-4, the band made no
+// trigonometric call and the reference some (so the counter counts).
+bool sameRings() {
+  RingScene& s = ringScene();
+  const u64 before = gTrigCalls;
+  s.ours();
+  if (gTrigCalls != before) return false;
+  s.reference();
+  if (gTrigCalls == before) return false;
+  const sPrim::Context* a = s.mOurs.mpBatch;
+  const sPrim::Context* b = s.mReference.mpBatch;
+  if (a->mItemNum != kRingQuads || b->mItemNum != kRingQuads) return false;
+  for (u32 k = 0; k < kRingQuads; ++k) {
+    const auto* ra = static_cast<const sPrim::Record*>(a->mpItem[k].mpRecord);
+    const auto* rb = static_cast<const sPrim::Record*>(b->mpItem[k].mpRecord);
+    for (u32 v = 0; v < 4; ++v)
+      for (u32 c = 0; c < 3; ++c)
+        if (std::fabs(ra->vertices()[v].mPos[c] - rb->vertices()[v].mPos[c]) > 1e-4f) {
+          std::fprintf(stderr, "quad %u vertex %u axis %u: %.7g vs %.7g\n", k, v, c, ra->vertices()[v].mPos[c],
+                       rb->vertices()[v].mPos[c]);
+          return false;
+        }
+    if (std::memcmp(ra->vertices()[0].mColour, rb->vertices()[0].mColour, 4) != 0) return false;
+  }
+  return true;
+}
+
+void BM_RingBands(benchmark::State& state) {
+  RingScene& s = ringScene();
+  runFramesCountingAllocations(state, [&] {
+    s.ours();
+    benchmark::ClobberMemory();
+  });
+  state.SetItemsProcessed(s64(state.iterations()) * kRingQuads);
+}
+BENCHMARK(BM_RingBands)->Unit(benchmark::kMicrosecond);
+
+void BM_RingBandsStdSinCos(benchmark::State& state) {
+  RingScene& s = ringScene();
+  for (auto _ : state) {
+    s.reference();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(s64(state.iterations()) * kRingQuads);
+}
+BENCHMARK(BM_RingBandsStdSinCos)->Unit(benchmark::kMicrosecond);
+
+// ---- the model particles' matrices ----
+
+constexpr u32 kModels = 5000;
+constexpr u32 kModelFaceAxis = 4;  // +Z
+constexpr f32 kModelFraction = 0.25f;
+
+// The blending model renderer's matrix of each particle: the two copies'
+// rows blended, then turned so the face axis points from the eye (at the
+// origin) toward the particle.
+struct ModelScene {
+  std::vector<U::MeshState> mIn;
+  std::vector<ZeMatrix> mOut;
+  std::vector<glm::mat4> mGlmOut;
+  ZeVector3 mEye{0, 0, 0};
+
+  ModelScene() : mIn(kModels), mOut(kModels), mGlmOut(kModels) {
+    for (u32 p = 0; p < kModels; ++p) {
+      U::MeshState& s = mIn[p];
+      for (u32 c = 0; c < 2; ++c) {
+        ZeMatrix m;
+        ZeMatrix::makeEulerOrder(m, 0, ZeVector3(0.001f * f32(p) + 0.2f * f32(c), 0.7f - 0.0003f * f32(p), 0.1f));
+        for (u32 r = 0; r < 3; ++r) s.mBasis[c][r][0] = m.m[r].x, s.mBasis[c][r][1] = m.m[r].y, s.mBasis[c][r][2] = m.m[r].z;
+        // Ahead of the eye and off to the sides, never behind the face
+        // axis (its half-turn branch).
+        s.mPos[c][0] = f32(p % 50) * 4.0f - 100.0f + f32(c);
+        s.mPos[c][1] = f32(p / 50) * 2.0f - 100.0f;
+        s.mPos[c][2] = 50.0f + f32(p % 13) * 10.0f - f32(c);
+      }
+    }
+  }
+  void ours() {
+    for (u32 p = 0; p < kModels; ++p) {
+      ZeMatrix m;
+      U::blendMeshMatrix(&m, mIn[p], 1, kModelFraction);
+      ZeVector3 v = ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z) - mEye;
+      const f32 length = std::sqrt(v.lengthSq());
+      if (length >= 1.1920929e-7f) v = v * (1.0f / length);
+      ZeMatrix turn;
+      U::makeAxisRotation(kModelFaceAxis, v, &turn);
+      mOut[p] = m * turn;
+    }
+  }
+  // The same on GLM's column vectors: the rows are the columns, the
+  // product reversed.
+  void glmMatrices() {
+    const glm::vec3 axis(0, 0, 1), eye(mEye.x, mEye.y, mEye.z);
+    for (u32 p = 0; p < kModels; ++p) {
+      const U::MeshState& s = mIn[p];
+      glm::mat4 m(1.0f);
+      for (int r = 0; r < 3; ++r)
+        m[r] = glm::vec4(glm::mix(glm::make_vec3(s.mBasis[0][r]), glm::make_vec3(s.mBasis[1][r]), kModelFraction), 0);
+      m[3] = glm::vec4(glm::mix(glm::make_vec3(s.mPos[0]), glm::make_vec3(s.mPos[1]), kModelFraction), 1);
+      const glm::vec3 d = glm::normalize(glm::vec3(m[3]) - eye);
+      const f32 k = std::sqrt((glm::dot(axis, d) + 1.0f) * 2.0f);
+      const glm::vec3 v = glm::cross(axis, d) / k;
+      mGlmOut[p] = glm::mat4_cast(glm::quat(k * 0.5f, v.x, v.y, v.z)) * m;
+    }
+  }
+};
+
+ModelScene& modelScene() {
+  static ModelScene* s = new ModelScene;
+  return *s;
+}
+
+bool sameModelMatrices() {
+  ModelScene& s = modelScene();
+  s.ours();
+  s.glmMatrices();
+  for (u32 p = 0; p < kModels; ++p)
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) {
+        const f32 a = (&s.mOut[p].m[r].x)[c], b = s.mGlmOut[p][r][c];
+        if (std::fabs(a - b) > 1e-4f * std::max(1.0f, std::fabs(b))) {
+          std::fprintf(stderr, "model %u row %d column %d: %.7g vs GLM %.7g\n", p, r, c, a, b);
+          return false;
+        }
+      }
+  return true;
+}
+
+void BM_ModelMatrices(benchmark::State& state) {
+  ModelScene& s = modelScene();
+  runFramesCountingAllocations(state, [&] {
+    s.ours();
+    benchmark::ClobberMemory();
+  });
+  state.SetItemsProcessed(s64(state.iterations()) * kModels);
+}
+BENCHMARK(BM_ModelMatrices)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelMatricesGlm(benchmark::State& state) {
+  ModelScene& s = modelScene();
+  for (auto _ : state) {
+    s.glmMatrices();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(s64(state.iterations()) * kModels);
+}
+BENCHMARK(BM_ModelMatricesGlm)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (!sameOutput()) fail("the batches and the plain loops disagree");
+  if (!sameRings()) fail("the band generator and the std::sin / std::cos bands disagree, or it called sinf / cosf");
+  if (!sameModelMatrices()) fail("the model matrices and GLM's disagree");
   return runBenchmarksWithRatios(
       {{"BM_GpuParticleWrite", "BM_MemcpyRecords", 0.5,
         "65,536 records written into the mapped null-backend buffer vs memcpy of 2 MiB"},
        {"BM_GpuParticleRelay", "BM_PlainRelay", 0.8,
-        "the re-lay of 1,000 batches vs a plain loop over a std::vector"}},
-      {{"BM_GpuParticleRelay", "heap_allocs_per_frame", 0, "allocations per frame of the re-lay"}});
+        "the re-lay of 1,000 batches vs a plain loop over a std::vector"},
+       {"BM_RingBands", "BM_RingBandsStdSinCos", 1.5,
+        "100 rings x 32 segments x 4 rows vs the same with std::sin / std::cos per point"},
+       {"BM_ModelMatrices", "BM_ModelMatricesGlm", 1.0, "5,000 model particles' matrices vs GLM"}},
+      {{"BM_GpuParticleRelay", "heap_allocs_per_frame", 0, "allocations per frame of the re-lay"},
+       {"BM_RingBands", "allocs/frame", 0, "allocations per frame of the rings"},
+       {"BM_ModelMatrices", "allocs/frame", 0, "allocations per frame of the model matrices"}});
 }
