@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "bench/common/BenchHeapCount.h"
 
 // Runs `frame` once per iteration and sets the counter `name` to the heap
@@ -19,4 +21,14 @@ void runFramesCountingAllocations(benchmark::State& state, Frame&& frame, const 
     allocations += benchHeapAllocations() - before;
   }
   state.counters[name] = double(allocations) / (double(state.iterations()) * double(framesPerCall));
+}
+
+// The same, with the wall time per frame in milliseconds as counter "ms/frame"
+// (the whole run, the timing library's bookkeeping between frames included).
+template <class Frame>
+void runTimedFramesCountingAllocations(benchmark::State& state, Frame&& frame) {
+  const auto begin = std::chrono::steady_clock::now();
+  runFramesCountingAllocations(state, frame);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  state.counters["ms/frame"] = 1000.0 * seconds / double(state.iterations());
 }

@@ -6,9 +6,9 @@
 // 60 poles, which must stay under 0.1 ms and not allocate.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -192,8 +192,7 @@ BENCHMARK(BM_GlmRunCamera)->Unit(benchmark::kMillisecond)->Repetitions(3);
 void BM_LegFrame(benchmark::State& state) {
   Scene& s = *gScene;
   u32 frames = 0;
-  const auto begin = std::chrono::steady_clock::now();
-  runFramesCountingAllocations(state, [&] {
+  runTimedFramesCountingAllocations(state, [&] {
     if (++frames % 60 == 0) {
       // Back to the leg's start: the place, the run timer and the 16-bit counts.
       s.mpDirector->mPos = ZeVector3(0, 0, 0);
@@ -207,8 +206,6 @@ void BM_LegFrame(benchmark::State& state) {
     Collapse::onRunPress(s.mpDirector, 1);
     s.frame();
   });
-  const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - begin).count();
-  state.counters["ms/frame"] = 1000.0 * seconds / f64(state.iterations());
   if (s.mpDirector->mActionNo != Collapse::kActRun[0]) {
     std::fprintf(stderr, "the leg ended in action %d\n", s.mpDirector->mActionNo);
     state.SkipWithError("the leg ended");
@@ -220,6 +217,8 @@ BENCHMARK(BM_LegFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // No sound device: its search every 5 s would allocate beside the frames.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   gScene = std::make_unique<Scene>();
   if (!gScene->mbReady) {
     std::fprintf(stderr, "the escape scene could not be set up\n");
