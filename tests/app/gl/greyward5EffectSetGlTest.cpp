@@ -64,6 +64,17 @@ namespace {
 class EffectSetGl : public demogl::DemoStagePlayGl {
 protected:
   // The live effect unit playing the list at `path`, newest first; null when none.
+  // The hit's ricochets and their children stop drawing: their pale
+  // trails fly across the view's centre, where a picture may look for
+  // something else.
+  static void hideRicochets() {
+    for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+      if (e->getEffectList() && std::string(e->getEffectList()->mPath) == stagetool::kShotRicochetList) {
+        e->setDraw(false);
+        for (cUnit* u = sUnit::get()->getLine(20)->getTop(); u; u = u->mpNext)
+          if (auto* child = u->castTo<uEffectVFR>(); child && child->mpParentEffect.get() == e) child->setDraw(false);
+      }
+  }
   static uNoxEffect* playing(const char* path) {
     uNoxEffect* found = nullptr;
     for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
@@ -604,6 +615,8 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
     for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
       if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) units.push_back(e);
   for (uNoxEffect* e : units) e->setDraw(false);
+  // Their trails too (each child's ribbon), for the rest of the case.
+  hideRicochets();
   frames(4);
   const std::vector<u8> hidden = demogl::capturePresented("shot_sparks_hidden", &mW, &mH);
   for (uNoxEffect* e : units) e->setDraw(true);
@@ -774,11 +787,13 @@ TEST_F(EffectSetGl, TheMuzzleSmokeStaysOnTheMuzzleWhileTheViewTurns) {
       for (auto* p = child->getGroup(g)->mpLiveHead; p; p = p->mpNext) {
         u32 px = 0, py = 0;
         if (!demogl::pixelOfPoint(static_cast<uEffectVFR::ParticleRecord*>(p)->current(), mW, mH, &px, &py)) continue;
+        // Warm where a spark's own sprite is drawn, pale where its ribbon
+        // trail covers it.
         const u8* c = &arcs[(size_t(py) * mW + px) * 4];
-        trail += c[0] >= 150 && c[0] > c[2] + 40;
+        trail += c[0] >= 150 && (c[0] > c[2] + 40 || (c[1] >= 150 && c[2] >= 150));
       }
   }
-  std::cout << children << " ricochet children, " << trail << " of their sparks drawn warm\n";
+  std::cout << children << " ricochet children, " << trail << " of their sparks drawn (warm, or pale under a trail)\n";
   EXPECT_EQ(children, 2u);
   EXPECT_GE(trail, 2) << "no spark trails off the wall";
   for (u32 i = 0; i < 20; ++i) {
@@ -1000,6 +1015,7 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
     ASSERT_EQ(lens.mDrawType, 7) << "the lens flare is not a screen flare";
     if (starShown) lens.mState = u16(lens.mState & ~uEffectVFR::Group::kDrawn);
     for (u32 i = 0; i < 3; ++i) {
+      hideRicochets();
       frames(1);
       const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
       const ZeVector3 muzzle(joint.m[3].x, joint.m[3].y, joint.m[3].z);

@@ -106,7 +106,11 @@ TEST_F(CollapsePoles, InALegThePoleZoneFellsThePolesAndAFallenOneStaysDown) {
     frame();
     ++frames;
   }
-  EXPECT_LE(frames, 32u) << "the delay is frames, 1 to 30";
+  // The delay (1 to 30 frames) counts from the frame the zone finds the
+  // pole, a frame or two after the leg starts, and its motion shows on the
+  // frame after the delay ends; one counted in time at the quarter speed
+  // would take up to 120.
+  EXPECT_LE(frames, 34u) << "the delay is frames, 1 to 30";
   EXPECT_EQ(motionOf(odd), 1u);
   EXPECT_EQ(motionOf(even), 3u);
   EXPECT_EQ(motionOf(outside), 0u);
