@@ -106,11 +106,10 @@ TEST_F(CollapsePoles, InALegThePoleZoneFellsThePolesAndAFallenOneStaysDown) {
     frame();
     ++frames;
   }
-  // The delay (1 to 30 frames) counts from the frame the zone finds the
-  // pole, a frame or two after the leg starts, and its motion shows on the
-  // frame after the delay ends; one counted in time at the quarter speed
-  // would take up to 120.
-  EXPECT_LE(frames, 34u) << "the delay is frames, 1 to 30";
+  // The longer of the two delays (1 to 30 frames) and three frames round
+  // it (the leg's start, the zone finding the poles, the motion showing);
+  // a delay counted in time at the quarter speed would take up to 120.
+  EXPECT_LE(frames, 33u) << "the delay is frames, 1 to 30";
   EXPECT_EQ(motionOf(odd), 1u);
   EXPECT_EQ(motionOf(even), 3u);
   EXPECT_EQ(motionOf(outside), 0u);
