@@ -65,8 +65,11 @@ class NetPeer:
         up to `seconds`; None when none comes."""
         end = clock.now() + seconds
         while clock.now() < end:
+            # The wait is counted in the host copy's frames: a host whose
+            # frames stop would hold it for ever.
+            clock.check_stall()
             try:
-                line = self.lines.get(timeout=max(0.05, end - clock.now()))
+                line = self.lines.get(timeout=min(1.0, max(0.05, end - clock.now())))
             except queue.Empty:
                 break
             if (line.startswith(want) if isinstance(want, str) else want(line)):
