@@ -37,6 +37,7 @@
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
+#include "game/interface/hud/uIdCockpit00.h"
 #include "game/pawn/player/uPlayer.h"
 #include "game/view/camera/uCameraCtrl.h"
 #include "platform/input/Input.h"
@@ -1263,6 +1264,10 @@ namespace {
 TEST_F(EffectSetGl, TheMuzzleConeAndSideFlamesLightTheBarrelsLineBeyondTheMuzzle) {
   uPlayer* player = nullptr;
   ASSERT_NE(readyHandgun(&player), nullptr);
+  // The stage's first button guide ("Right mouse button: Aim ...") stands
+  // over the cone's side: its box halves what the cone adds there.
+  ASSERT_NE(player->mpIdCockpit.get(), nullptr);
+  player->mpIdCockpit.get()->hideButtonGuide();
   ASSERT_FALSE(demogl::capturePresented("muzzle_bands_before", &mW, &mH).empty());
   mInput.mMouse.mButtons[0] = 0x80;
   frames(1);
@@ -1312,6 +1317,18 @@ TEST_F(EffectSetGl, TheMuzzleConeAndSideFlamesLightTheBarrelsLineBeyondTheMuzzle
     return true;
   };
   std::vector<std::pair<u32, u32>> conePixels, flamePixels;
+  // From the shooter's back the brazier's flame stands behind the muzzle,
+  // the smoke's puffs and wisp swell at the muzzle from frame to frame,
+  // and the ricochets' trails cross the view: any of them, drawn, can
+  // cover the points in one of the three pictures and not in another (the
+  // flame's light near white leaves the cone nothing to lighten).
+  uNoxEffect* smoke = playing(stagetool::kMuzzleSmokeList);
+  ASSERT_NE(smoke, nullptr) << "no smoke at the muzzle";
+  smoke->setDraw(false);
+  hideRicochets();
+  uEffectEdit* fire = brazier();
+  ASSERT_NE(fire, nullptr) << "no brazier flame";
+  fire->setDraw(false);
   drawOnly({effectkit::kMuzzleConeEntry});
   frames(1);
   // The cone's surface either side of the barrel's line (seen from behind,
@@ -1342,6 +1359,7 @@ TEST_F(EffectSetGl, TheMuzzleConeAndSideFlamesLightTheBarrelsLineBeyondTheMuzzle
           for (u32 k = 0; k < 3; ++k)
             change += s64(shown[(size_t(y) * mW + x) * 4 + k]) - s64(hidden[(size_t(y) * mW + x) * 4 + k]);
       n += change >= 30 * 9;
+      std::cout << "  (" << px << ", " << py << "): " << change / 9 << " lighter\n";
     }
     return n;
   };
@@ -1355,8 +1373,9 @@ TEST_F(EffectSetGl, TheMuzzleConeAndSideFlamesLightTheBarrelsLineBeyondTheMuzzle
   // first), with the smoke's other groups undrawn: pixels within 10 of its
   // centre's (6 ahead of the muzzle) change from the picture with it
   // undrawn too ("smoke_puff.png", "smoke_puff_hidden.png").
-  uNoxEffect* smoke = playing(stagetool::kMuzzleSmokeList);
-  ASSERT_NE(smoke, nullptr) << "no smoke at the muzzle";
+  ASSERT_EQ(playing(stagetool::kMuzzleSmokeList), smoke) << "the smoke ended before its puff";
+  smoke->setDraw(true);
+  fire->setDraw(true);
   ASSERT_EQ(smoke->getGroupNum(), effectkit::kSmokeEntries);
   uEffectVFR::Group& puff = *smoke->getGroup(effectkit::kSmokePuffEntry);
   for (u32 g = 0; g < effectkit::kSmokePuffEntry; ++g)
