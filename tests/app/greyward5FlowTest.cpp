@@ -7931,7 +7931,7 @@ TEST_F(Greyward5Flow, StageOneHundredsDecorSpinsLoopsAndDrops) {
   EXPECT_EQ(sign->mMotion[0].mFrame, dropped) << "started once";
 
   // The planter before the building's front: a display piece of life 1.
-  uOm1307* planter = findPlacedObject<uOm1307>();
+  uOm1330* planter = findPlacedObject<uOm1330>();
   ASSERT_NE(planter, nullptr) << "the planter is not placed";
   EXPECT_EQ(planter->mSetNo, 95);
   EXPECT_EQ(planter->mLife, 1);
