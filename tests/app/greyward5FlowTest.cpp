@@ -12005,6 +12005,10 @@ TEST_F(Greyward5Flow, StageFiveOhEightsKickFailsOnItsClockThenFallsTheCliffAndTh
                                              "kick 6", "kick 7", "kick 8", "cliff 1",  "cliff 2", "jump 1",
                                              "jump 2", "barrier 1", "barrier 2", "player 1 dies"};
   EXPECT_EQ(journal, expected);
+  // The partner's death turned the views to him and holds them there: the
+  // camera system outlives the case, and the next case's views would stay
+  // off their players' own cameras.
+  if (sNoxCamera* cameras = sNoxCamera::get()) cameras->endCameraEvent();
 }
 
 // Stage 204's river (the chapter table's stage of chapter 2-3): the boat
