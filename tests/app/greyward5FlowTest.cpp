@@ -49,6 +49,8 @@
 #include "game/object/uOm08ed_FirePump.h"
 #include "game/object/uOm0912_s119Tram.h"
 #include "game/object/uOm0944.h"
+#include "game/object/uOm1307_Boat.h"
+#include "game/object/uOmS204CrouchPoint.h"
 #include "game/object/uOmS201_Rope.h"
 #include "game/object/laser/uOmLaserIllume.h"
 #include "game/object/laser/uOmLaserMirror.h"
@@ -119,6 +121,7 @@
 #include "tools/stage/StageStairs.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageRides.h"
+#include "tools/stage/StageRiver.h"
 #include "tools/stage/StageSpikeTrap.h"
 #include "tools/stage/StageCorpse.h"
 #include "tools/stage/StageWindow.h"
@@ -7931,7 +7934,7 @@ TEST_F(Greyward5Flow, StageOneHundredsDecorSpinsLoopsAndDrops) {
   EXPECT_EQ(sign->mMotion[0].mFrame, dropped) << "started once";
 
   // The planter before the building's front: a display piece of life 1.
-  uOm1307* planter = findPlacedObject<uOm1307>();
+  uOm1330* planter = findPlacedObject<uOm1330>();
   ASSERT_NE(planter, nullptr) << "the planter is not placed";
   EXPECT_EQ(planter->mSetNo, 95);
   EXPECT_EQ(planter->mLife, 1);
@@ -12002,6 +12005,188 @@ TEST_F(Greyward5Flow, StageFiveOhEightsKickFailsOnItsClockThenFallsTheCliffAndTh
                                              "kick 6", "kick 7", "kick 8", "cliff 1",  "cliff 2", "jump 1",
                                              "jump 2", "barrier 1", "barrier 2", "player 1 dies"};
   EXPECT_EQ(journal, expected);
+  // The partner's death turned the views to him and holds them there: the
+  // camera system outlives the case, and the next case's views would stay
+  // off their players' own cameras.
+  if (sNoxCamera* cameras = sNoxCamera::get()) cameras->endCameraEvent();
+}
+
+// Stage 204's river (the chapter table's stage of chapter 2-3): the boat
+// waits at Start in the channel south of the yard; the test, as the stage
+// script, puts a computer helmsman in slot 2 at the helm and asks for the
+// legs 1, 3 and 5. A journal of every frame's leg, moving byte, root place,
+// engine value and playing wake shows the route: Start to C, C to E, E to
+// End, each leg up the channel and never back, the wake fast at speed and
+// the waiting one at the stops, the engine idle at a stop and rising with
+// the speed. The deck parts follow the hull with the helmsman aboard and
+// hold a player up; player 0 rides the deck, is offered the first beam's
+// prompt before it and ducks under it; standing at the second beam (the
+// partner's point), he is struck: its sparks (204, 8) and his cry (107).
+TEST_F(Greyward5Flow, StageTwoHundredFoursBoatRidesItsLegsWithTheHelmsmanAndTheBeamsCrouchPoints) {
+  using Boat = uOm1307_Boat;
+  using Point = uOmS204CrouchPoint;
+  ASSERT_EQ(cGameInfo::chapterStartRow(7).mArea, stagetool::kRiverStage) << "no chapter starts stage 204";
+  ASSERT_TRUE(playSetPieceStage(stagetool::kRiverStage)) << "stage 204 not in play, or the player stays held";
+  removeStageEnemies();
+  sObjModel* objects = sObjModel::get();
+  const auto placedAs = [&]<class T>(s16 setNo, T*) {
+    uNoxModel* unit = objects->findBySetNo(u8(stagetool::kRiverGroup), setNo);
+    return unit ? unit->castTo<T>() : nullptr;
+  };
+  Boat* boat = placedAs(stagetool::kRiverBoatSetNo, static_cast<Boat*>(nullptr));
+  ASSERT_NE(boat, nullptr) << "the boat is not placed at set 1";
+  Point* points[2] = {placedAs(stagetool::kRiverCrouchSetNos[0], static_cast<Point*>(nullptr)),
+                      placedAs(stagetool::kRiverCrouchSetNos[1], static_cast<Point*>(nullptr))};
+  ASSERT_TRUE(points[0] && points[1]) << "a beam's crouch point is not placed";
+  EXPECT_TRUE(points[0]->castTo<uOma011_CrouchPoint>() && points[1]->castTo<uOma012_CrouchPoint>());
+  EXPECT_EQ(boat->mActionNo, Boat::kActWaitStart);
+  ASSERT_NE(boat->getHelmList(), nullptr) << "the helmsman's list did not load";
+  ASSERT_NE(boat->getEngineSound(), nullptr) << "no engine sound: its table did not load";
+  const ZeVector3 start = boat->rootPosition();
+  EXPECT_NEAR(start.z, stagetool::kRiverStartZ, 1.0f);
+  EXPECT_NEAR(start.y, stagetool::kRiverRootY, 1.0f) << "the hull does not float at the water";
+
+  // The helmsman, as the stage script places him, and player 0 on the deck.
+  sPlayer* players = sPlayer::get();
+  uPlayer* helm = players->createPlayerInSlot(2, 4, 0, 0);
+  ASSERT_NE(helm, nullptr) << "no player made in slot 2";
+  boat->setDriver(helm);
+  runUntil([] { return false; }, 2);
+  aStageBase* stage = cFSMOrder::getStageArea();
+  ASSERT_NE(stage, nullptr);
+  ZeMatrix deck;
+  ASSERT_TRUE(sCollision::get()->getPartMatrixByKey(u32(stage->getCollisionSlot(0)), 1, &deck));
+  EXPECT_NEAR(deck.m[3].z, boat->rootPosition().z, 0.5f) << "the deck part does not follow the hull";
+  EXPECT_NEAR(deck.m[3].y, boat->rootPosition().y + Boat::kDeckRaise, 0.5f);
+  uPlayer* rider = players->getPlayer(0);
+  ASSERT_NE(rider, nullptr);
+  rider->setPosChecked(ZeVector3(stagetool::kRiverStart[0], stagetool::kRiverStart[1] + 40.0f, stagetool::kRiverStart[2]));
+  rider->setAngleY(0.0f);
+  rider->resetPosition();
+  runUntil([] { return false; }, 30);
+  const f32 deckY = boat->rootPosition().y + heldModels::kMotorBoatDeck;
+  EXPECT_NEAR(rider->mPos.y, deckY, 3.0f) << "the deck does not hold a player up";
+  const auto riderAt = [&] {
+    const ZeMatrix& m = rider->getJointMatrix(-1);
+    return ZeVector3(m.m[3].x, m.m[3].y, m.m[3].z);
+  };
+
+  struct Line {
+    s32 leg;
+    u8 moving;
+    f32 z, engine;
+    s32 wake;
+  };
+  std::vector<Line> journal;
+  // The wake variants whose lists play (a bit each; an ended one fades out
+  // for a while).
+  const auto wakeOf = [] {
+    s32 bits = 0;
+    for (u32 n = 0; n < 3; ++n) {
+      ZeString path;
+      sNoxEffect::EffectKey key;
+      key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindObject;
+      key.mWord[sNoxEffect::EffectKey::kIdHigh] = 0x13;
+      key.mWord[sNoxEffect::EffectKey::kIdLow] = 0x07;
+      key.mWord[sNoxEffect::EffectKey::kNo] = n;
+      sNoxEffect::makeEffectPath(path, key);
+      if (effectPlaying(path.getText())) bits |= 1 << n;
+    }
+    return bits;
+  };
+  bool prompted = false, ducked = false, sparked = false;
+  s32 struckAt = -1;
+  mAfterFrame = [&] {
+    journal.push_back({boat->mLeg, boat->mbMoving, boat->rootPosition().z, boat->getEngineSound()->mCtrlParam, wakeOf()});
+    cAction* waiting = points[0]->getAction(Point::kActWait);
+    auto* wait = waiting ? waiting->castTo<Point::cActWait>() : nullptr;
+    const bool offered = points[0]->mActionNo == Point::kActWait && wait && wait->mPrompt.get() &&
+                         wait->mPrompt.get()->mActive;
+    prompted = prompted || offered;
+    // He presses some 550 short of the beam: down in 24 frames, low for
+    // half a second while the beam passes at 14 a frame.
+    if (offered && !ducked && riderAt().z > courtyard::kRiverBeamZ[0] - 560.0f) {
+      Point::onPress(points[0], 0, 0, 0, 0.0f);
+      ducked = true;
+    }
+    const sNoxSound* sound = sNoxSound::get();
+    if (struckAt < 0 && sound && sound->mLastSystemSe == 107) {
+      struckAt = s32(journal.size());
+      ZeString sparks;
+      sNoxEffect::EffectKey key;
+      key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
+      key.mWord[sNoxEffect::EffectKey::kIdLow] = Point::kSparkStage;
+      key.mWord[sNoxEffect::EffectKey::kNo] = Point::kSparkNo;
+      sNoxEffect::makeEffectPath(sparks, key);
+      sparked = effectPlaying(sparks.getText()) != nullptr;
+    }
+  };
+  sNoxSound::get()->mLastSystemSe = -1;
+  for (const s32 leg : {Boat::kActMoveStartC, Boat::kActMoveCE, Boat::kActMoveEEnd}) {
+    ASSERT_TRUE(boat->requestAction(leg, 0, nullptr, -1, 0));
+    if (leg == Boat::kActMoveStartC) {
+      runUntil([] { return false; }, 3);
+      EXPECT_TRUE(helm->isEventActionOf(&Boat::cEventActDriving::DTI)) << "the helmsman does not drive";
+      EXPECT_EQ(helm->getParent(), boat) << "the helmsman is not at the helm";
+    }
+    const s32 stop = leg + 1;
+    ASSERT_TRUE(runUntil([&] { return leg == Boat::kActMoveEEnd ? uOmSwitch::isMotionEnded(*boat) : boat->mLeg == stop; },
+                         600))
+        << "leg " << leg << " never arrives (leg " << boat->mLeg << ")";
+    runUntil([] { return false; }, 30);
+  }
+  mAfterFrame = nullptr;
+  const f32 stops[4] = {stagetool::kRiverStartZ, stagetool::kRiverCZ, stagetool::kRiverEZ, stagetool::kRiverEndZ};
+  EXPECT_NEAR(boat->rootPosition().z, stops[3], 2.0f) << "the boat is not at End";
+  // The route's order of legs, each leg's ground gained, never back.
+  std::vector<s32> legs;
+  f32 top = 0.0f;
+  s32 fastFrames = 0, waitWake = 0;
+  for (size_t i = 0; i < journal.size(); ++i) {
+    const Line& l = journal[i];
+    if (legs.empty() || legs.back() != l.leg) legs.push_back(l.leg);
+    if (i > 0) {
+      EXPECT_GE(l.z, journal[i - 1].z - 0.01f) << "the boat went back at line " << i;
+    }
+    if (l.leg == 2 || l.leg == 4) {
+      EXPECT_NEAR(l.engine, Boat::kEngineIdle, 1e-4f) << "line " << i;
+      waitWake += (l.wake & 1) != 0;
+    }
+    if (l.moving) top = std::max(top, l.engine);
+    fastFrames += (l.wake & 4) != 0;
+  }
+  std::printf("journal %zu lines, engine top %.3f, fast wake %d frames, waiting wake %d, speed %.0f-%.0f\n",
+              journal.size(), top, fastFrames, waitWake, boat->mSpeedMin, boat->mSpeedMax);
+  std::printf("struck at line %d, boat root z %.0f\n", struckAt, boat->rootPosition().z);
+  EXPECT_EQ(legs, (std::vector<s32>{1, 2, 3, 4, 5}));
+  for (const s32 stop : {2, 4}) {
+    const auto at = std::find_if(journal.begin(), journal.end(), [&](const Line& l) { return l.leg == stop; });
+    ASSERT_NE(at, journal.end());
+    EXPECT_NEAR(at->z, stops[stop / 2], 2.0f) << "stop " << stop;
+  }
+  // The fastest stretch: 21 a frame, some 1270 a second, 0.67.
+  EXPECT_GT(top, 0.6f) << "the engine note does not rise with the speed";
+  EXPECT_LT(top, 1.0f);
+  EXPECT_GT(fastFrames, 60) << "the fast wake never plays";
+  EXPECT_GT(waitWake, 40) << "no waiting wake at the stops";
+  EXPECT_GT(boat->mSpeedMax, 1000.0f);
+  EXPECT_LT(boat->mSpeedMin, 300.0f);
+
+  // The first beam's prompt showed before it and he ducked; the second's
+  // (the partner's) struck him standing.
+  EXPECT_TRUE(prompted) << "no prompt before the first beam";
+  EXPECT_TRUE(ducked);
+  ASSERT_GE(struckAt, 0) << "the second beam never struck the standing rider";
+  const f32 struckZ = journal[size_t(struckAt) - 1].z;
+  EXPECT_NEAR(struckZ, courtyard::kRiverBeamZ[1], 400.0f) << "struck away from the second beam";
+  EXPECT_TRUE(sparked) << "no sparks (204, 8) at the strike";
+  // Still aboard at End: on the deck, between its stern and its bow (the
+  // moving floor carries him a little short of the hull's speed, so he
+  // comes to stand at the stern's rail).
+  std::printf("player 0 at %.0f %.0f %.0f\n", riderAt().x, riderAt().y, riderAt().z);
+  EXPECT_GT(riderAt().z, boat->rootPosition().z + heldModels::kMotorBoatStern) << "player 0 did not ride the deck";
+  EXPECT_LT(riderAt().z, boat->rootPosition().z + heldModels::kMotorBoatBow);
+  EXPECT_NEAR(riderAt().y, boat->rootPosition().y + heldModels::kMotorBoatDeck, 5.0f);
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ void shade(EffectSprite sprite, f32 dx, f32 dy, f32 r, u32 x, u32 y, Rgb* c, f32
       *c = {1.0f, 0.5f + 0.25f * w, 0.1f + 0.1f * w};
       return;
     }
+    case kSpriteFoam: {
+      const f32 lump = 0.6f + 0.4f * grain(x / 3, y / 3);
+      *a = (1.0f - smooth(0.3f, 1.0f, r)) * lump;
+      *c = {0.97f, 0.98f, 1.0f};
+      return;
+    }
     case kSpriteSmoke:
     case kSpriteDust: {
       const f32 lump = 0.75f + 0.25f * grain(x / 4, y / 4);

@@ -18,6 +18,7 @@ enum EffectSprite : u8 {
   // A tongue of flame down the picture: white-yellow and wide at the top
   // row, narrowing to an orange tip at the bottom, for adding.
   kSpriteFlame,
+  kSpriteFoam,  // a lumpy puff of white water foam
   kEffectSpriteNum
 };
 constexpr u32 kEffectSpriteSide = 64;

@@ -297,6 +297,23 @@ const std::vector<Box> kBarrierHit = {
 const std::vector<Box> kBarrierObjAdj = {
     {kObjAdjFixed, 0, {-heldModels::kBarrierHalfWidth, 0, -heldModels::kBarrierHalfDepth},
      {heldModels::kBarrierHalfWidth, heldModels::kBarrierHeight, heldModels::kBarrierHalfDepth}}};
+// The motor boat (under om1307): node 0 the attack box over its bow, armed
+// from C on; node 1 the damage box over the hull, both on its root joint.
+const std::vector<Box> kMotorBoatHit = {
+    {kAttack, heldModels::kMotorBoatRootJoint, {-heldModels::kMotorBoatHalfWidth, -heldModels::kMotorBoatKeel,
+                                                heldModels::kMotorBoatBow - 120.0f},
+     {heldModels::kMotorBoatHalfWidth, heldModels::kMotorBoatDeck, heldModels::kMotorBoatBow + 20.0f}},
+    {kDamage, heldModels::kMotorBoatRootJoint,
+     {-heldModels::kMotorBoatHalfWidth, -heldModels::kMotorBoatKeel, heldModels::kMotorBoatStern},
+     {heldModels::kMotorBoatHalfWidth, heldModels::kMotorBoatDeck + 30.0f, heldModels::kMotorBoatBow}}};
+// The boat ride's crouch points (both under oma011): the attack box a low
+// beam sweeps the deck with, in the point's own frame (it hangs at the
+// beam's underside): across the channel, from the height of a standing
+// rider's chest to just over the beam's underside, so that a crouched one
+// passes under it.
+constexpr f32 kCrouchReach = 450.0f;
+const std::vector<Box> kCrouchBeamHit = {
+    {kAttack, -1, {-kCrouchReach, -35.0f, -30.0f}, {kCrouchReach, 15.0f, 30.0f}}};
 struct Row {
   const char* mPath;
   bool mObjAdj;
@@ -364,6 +381,8 @@ const Row kRows[] = {
     {"pawn\\om\\om1306\\soft\\om1306", false, &kNoSpheres, 1.0f, &kAirBoatHit},
     {"pawn\\om\\om08be\\soft\\om08be", false, &kNoSpheres, 1.0f, &kPlatformHit},
     {"pawn\\om\\om0941\\soft\\om0941", false, &kNoSpheres, 1.0f, &kBarrierHit},
+    {"pawn\\om\\om1307\\soft\\om1307", false, &kNoSpheres, 1.0f, &kMotorBoatHit},
+    {"pawn\\om\\oma011\\soft\\oma011", false, &kNoSpheres, 1.0f, &kCrouchBeamHit},
     {"pawn\\em\\em10\\soft\\em10", true, &kHumanoidObjAdj, 1.0f},
     // The placed body (uOmde94) pushes out as the humanoid it was.
     {"pawn\\em\\em94\\soft\\em94", true, &kHumanoidObjAdj, 1.0f},

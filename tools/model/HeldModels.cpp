@@ -1743,6 +1743,44 @@ modelWriter::Model airBoat() {
   return model;
 }
 
+modelWriter::Model motorBoat() {
+  const f32 w = kMotorBoatHalfWidth, keel = -kMotorBoatKeel, deck = kMotorBoatDeck;
+  const f32 stern = kMotorBoatStern, bow = kMotorBoatBow, px = kMotorBoatPennant[0], py = kMotorBoatPennant[1],
+            pz = kMotorBoatPennant[2];
+  const std::vector<figureBuild::SkeletonJoint> joints = {
+      {0, 255, {0, 0, 0}},
+      {1, 0, {kMotorBoatHelm[0], kMotorBoatHelm[1], kMotorBoatHelm[2]}},
+      {2, 0, {px, py, pz}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // The hull to 100 short of the bow, then two narrowing steps to its stem.
+  const f32 body = bow - 100.0f, mid = (stern + body) / 2, half = (body - stern) / 2, h = (deck - keel) / 2;
+  Mesh hull = join({{artMesh::box({0, keel + h, mid}, {w, h, half}), kWhite},
+                    {artMesh::box({0, keel + h + 8, body + 30}, {w - 30, h - 8, 30}), kWhite},
+                    {artMesh::box({0, keel + h + 16, body + 80}, {w - 70, h - 16, 20}), kWhite},
+                    // The red stripe along both sides under the gunwales.
+                    {artMesh::box({-w - 1, deck - 18, mid}, {2, 8, half}), kRed},
+                    {artMesh::box({w + 1, deck - 18, mid}, {2, 8, half}), kRed},
+                    // The deck's planks and the gunwales round it.
+                    {artMesh::box({0, deck - 2, mid}, {w - 8, 2, half - 8}), kWood},
+                    {artMesh::box({-w + 5, deck + 12, mid}, {5, 12, half}), kWood},
+                    {artMesh::box({w - 5, deck + 12, mid}, {5, 12, half}), kWood},
+                    {artMesh::box({0, deck + 12, stern + 5}, {w, 12, 5}), kWood},
+                    // The helm's console and its wheel before the helmsman.
+                    {artMesh::box({0, deck + 45, -200}, {50, 45, 14}), kGunmetal},
+                    {artMesh::box({0, deck + 80, -218}, {18, 18, 3}), kBlack},
+                    // The outboard engine on the transom.
+                    {artMesh::box({0, deck + 10, stern - 35}, {28, 45, 30}), kBlack},
+                    {artMesh::box({0, keel + 10, stern - 45}, {8, 40, 8}), kGunmetal},
+                    // The pennant's mast beside the console.
+                    {artMesh::box({px, (deck + py) / 2, pz}, {3, (py - deck) / 2, 3}), kSteel}});
+  artMesh::bindTo(&hull, kMotorBoatRootJoint);
+  Mesh pennant = join({{artMesh::box({px, py - 12, pz - 30}, {1.5f, 12, 30}), kYellow}});
+  artMesh::bindTo(&pennant, kMotorBoatPennantJoint);
+  artMesh::append(&hull, pennant);
+  figureBuild::layOut(&model, {hull});
+  return model;
+}
+
 modelWriter::Model dockCrane() {
   constexpr f32 rz = kCraneRailZ, top = kCraneBridgeTop, lx = kCraneLegHalfX;
   const std::vector<figureBuild::SkeletonJoint> joints = {

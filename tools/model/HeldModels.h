@@ -473,6 +473,23 @@ constexpr f32 kBoatHalfWidth = 100.0f, kBoatHalfLength = 320.0f, kBoatDraft = 36
 constexpr f32 kBoatFanCentre[3] = {0.0f, 130.0f, -212.0f};
 constexpr f32 kBoatRudderPivot[3] = {45.0f, 130.0f, -240.0f};
 modelWriter::Model airBoat();
+// The motor boat of the river (om1307), its bow toward +z, all of it but
+// the pennant on the root joint 0 (its motions carry that joint along the
+// river): a white hull with a red stripe, kMotorBoatHalfWidth either side
+// from kMotorBoatStern to kMotorBoatBow, its bottom kMotorBoatKeel under the
+// joint, the wooden deck kMotorBoatDeck over it (what the stage's deck
+// part holds up: kMotorBoatDeckTop over the part's frame, the joint raised
+// by the boat's 30.6), the helm's console before the stern where the
+// helmsman stands, joint 1 (kMotorBoatHelm: a man placed 52 over it and
+// 258 behind stands on the deck), the black outboard engine on the
+// transom, and a short mast with a yellow pennant on joint 2, which the
+// boat's second layer sways.
+constexpr u8 kMotorBoatRootJoint = 0, kMotorBoatHelmJoint = 1, kMotorBoatPennantJoint = 2;
+constexpr f32 kMotorBoatHalfWidth = 120.0f, kMotorBoatStern = -330.0f, kMotorBoatBow = 370.0f;
+constexpr f32 kMotorBoatKeel = 30.0f, kMotorBoatDeck = 81.27f, kMotorBoatDeckTop = kMotorBoatDeck - 30.6f;
+constexpr f32 kMotorBoatHelm[3] = {0.0f, kMotorBoatDeck - 52.0f, 0.0f};
+constexpr f32 kMotorBoatPennant[3] = {70.0f, 190.0f, -180.0f};
+modelWriter::Model motorBoat();
 
 // The dock's gantry crane (om0927), which stands at the world's origin: two
 // rails along x on the ground kCraneRailZ either side, on the root joint;

@@ -348,6 +348,8 @@ std::vector<std::optional<motionWriter::Motion>> actionMotionList() {
       {0x99, kWallStick, kWallStickFrames}, {0x9a, kWallStick, kWallStickFrames},
       // The crouch behind cover: down, the wait (a loop), up, the turns.
       {0xa0, kCrouchSink, kChange}, {0xa1, kCover, kMotionFrames}, {0xa2, kCrouchRise, kChange},
+      // The duck under a low beam on the boat ride: down, held low, up.
+      {0x1f, kCrouchSink, kChange}, {0x20, kCover, kMotionFrames}, {0x21, kCrouchRise, kChange},
       // The landing after a drop onto a ride (kDropLandIndex): the crouch's rise.
       {kDropLandIndex, kCrouchRise, kChange},
       {0xa3, kCover, kMotionFrames}, {0xa4, kCover, kMotionFrames},

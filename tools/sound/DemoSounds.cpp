@@ -282,6 +282,11 @@ SetFiles boatSetFiles() {
   return setFiles(kBoatSet, std::vector<u16>{kBoatMotor}, {{synth::outboard(), true, 0, kWorldCurve, true}});
 }
 
+SetFiles motorBoatSetFiles() {
+  return setFiles(kMotorBoatSet, std::vector<u16>{kMotorBoatMotor},
+                  {{synth::outboard(), true, 0, kWorldCurve, true}});
+}
+
 SetFiles jeepSetFiles() {
   return setFiles(kJeepSet, std::vector<u16>{kJeepMotor}, {{synth::motor(24.0f), true, 0, kWorldCurve, true}});
 }
@@ -330,7 +335,8 @@ std::vector<f32> kitSound(u16 request) {
 
 bool writeAll(const std::string& root) {
   if (!writeSystemSet(root) || !writeKitSet(root) || !writeMusic(root) || !writeFigureMusic(root)) return false;
-  for (const auto& [set, files] : {std::pair{kBoatSet, boatSetFiles()}, std::pair{kJeepSet, jeepSetFiles()}})
+  for (const auto& [set, files] : {std::pair{kBoatSet, boatSetFiles()}, std::pair{kJeepSet, jeepSetFiles()},
+                                   std::pair{kMotorBoatSet, motorBoatSetFiles()}})
     if (!write(nativeFile(root, set, "spc"), files.package) || !write(nativeFile(root, set, "srq"), files.table))
       return false;
   const SetFiles glass = hourglassSetFiles();

@@ -193,6 +193,17 @@ struct EnginePoint {
 inline constexpr EnginePoint kBoatVolume[] = {{0.01f, 70}, {0.9f, 127}};
 inline constexpr EnginePoint kBoatPitch[] = {{0.05f, -400}, {0.9f, 700}};  // cents
 SetFiles boatSetFiles();
+// The river's motor boat's set "sound\\se\\om\\se_om1307": its outboard,
+// looped, under request kMotorBoatMotor. Its engine-sound table
+// (objectSounds::motorBoatEngineFile) plays it through one curve over the
+// boat's engine value (0.03 idle at a stop, 0.1 at walking pace, rising
+// with the measured speed to 1.0 at 2000 a second): louder and higher as
+// the boat speeds up.
+constexpr const char* kMotorBoatSet = "sound\\se\\om\\se_om1307";
+constexpr u16 kMotorBoatMotor = 1;
+inline constexpr EnginePoint kMotorBoatVolume[] = {{0.03f, 60}, {0.8f, 127}};
+inline constexpr EnginePoint kMotorBoatPitch[] = {{0.03f, -700}, {1.0f, 600}};  // cents
+SetFiles motorBoatSetFiles();
 // The jeep's set "sound\\se\\om\\se_om1304": its motor (a deeper idle of 24
 // firings a second), looped, under request kJeepMotor, and the curve of its
 // engine-sound table (objectSounds::jeepEngineFile) over the jeep's engine

@@ -63,8 +63,14 @@ std::vector<u8> jeepEngineFile() {
   return engineFile(demoSounds::kJeepSet, demoSounds::kJeepMotor, demoSounds::kJeepVolume, demoSounds::kJeepPitch);
 }
 
+std::vector<u8> motorBoatEngineFile() {
+  return engineFile(demoSounds::kMotorBoatSet, demoSounds::kMotorBoatMotor, demoSounds::kMotorBoatVolume,
+                    demoSounds::kMotorBoatPitch);
+}
+
 bool writeFiles(const std::string& root) {
   return writeEngineFile(root, demoSounds::kBoatSet, boatEngineFile()) &&
+         writeEngineFile(root, demoSounds::kMotorBoatSet, motorBoatEngineFile()) &&
          writeEngineFile(root, demoSounds::kJeepSet, jeepEngineFile());
 }
 

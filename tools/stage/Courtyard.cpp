@@ -191,6 +191,30 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("basin_wall_north", kConcrete, kOutX, deep, z, x1 + t, top, z + t));
     out.push_back(box("basin_wall_east", kConcrete, x1, deep, -z, x1 + t, top, z));
   }
+  if (stage == kRiverStage) {
+    // The banks and the bed are slabs whose tops are the banks and the bed,
+    // so each bank's edge is a wall down to the bed.
+    const f32 x = kRiverHalfX, bx = kRiverBankX, z0 = kRiverZ0, z1 = kRiverZ1, bed = kRiverBed, t = kWallThick;
+    const f32 deep = bed - 20.0f, wall = 150.0f;
+    out.push_back(box("river_quay", kPaving, -bx, deep, kRiverZ1, bx, 0, -kOutZ));
+    out.push_back(box("river_bank_west", kPaving, -bx, deep, z0, -x, 0, z1));
+    out.push_back(box("river_bank_east", kPaving, x, deep, z0, bx, 0, z1));
+    out.push_back(box("river_bed", kConcrete, -x, deep, z0, x, bed, z1));
+    out.push_back(box("river_wall_west", kBrick, -bx - t, deep, z0 - t, -bx, wall, -kOutZ));
+    out.push_back(box("river_wall_east", kBrick, bx, deep, z0 - t, bx + t, wall, -kOutZ));
+    out.push_back(box("river_wall_south", kBrick, -bx, deep, z0 - t, bx, wall, z0));
+    out.push_back(box("river_weir", kConcrete, -x, bed, z1 - t, x, kRiverWater + 10.0f, z1));
+    static const char* const kBeams[2][3] = {{"river_beam_0", "river_post_0w", "river_post_0e"},
+                                             {"river_beam_1", "river_post_1w", "river_post_1e"}};
+    for (u32 n = 0; n < 2; ++n) {
+      const f32 z = kRiverBeamZ[n], low = kRiverBeamLow, high = kRiverBeamLow + kRiverBeamDepth;
+      out.push_back(box(kBeams[n][0], kWood, -x - 60, low, z - 20, x + 60, high, z + 20));
+      out.push_back(box(kBeams[n][1], kWood, -x - 60, 0, z - 20, -x - 20, low, z + 20));
+      out.push_back(box(kBeams[n][2], kWood, x + 20, 0, z - 20, x + 60, low, z + 20));
+    }
+    out.push_back(box("loading_platform", kWood, -kRiverPlatformHalfX, 0, -kRiverPlatformHalfZ, kRiverPlatformHalfX,
+                      kRiverPlatform, kRiverPlatformHalfZ));
+  }
   if (stage == kRidesStage) {
     out.push_back(box("s203_lift_block", kConcrete, kS203X0, 0, kS203Z0, kS203X1, kS203Low, kS203Z1));
     out.push_back(
@@ -460,6 +484,10 @@ const std::vector<Piece>& level(s32 stage) {
     static const std::vector<Piece> kStairsLevel = makeStageLevel(kStairsStage);
     return kStairsLevel;
   }
+  if (stage == kRiverStage) {
+    static const std::vector<Piece> kRiverLevel = makeStageLevel(kRiverStage);
+    return kRiverLevel;
+  }
   if (stage == kBasinStage) {
     static const std::vector<Piece> kBasinLevel = makeStageLevel(kBasinStage);
     return kBasinLevel;
@@ -530,7 +558,7 @@ std::vector<KeyedPart> keyedParts(s32 stage) {
   return out;
 }
 
-SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface), bool keyed) {
+SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface), bool keyed, u32 slot) {
   SbcBuilder::Mesh mesh;
   mesh.mParts.resize(1);
   const auto at = [](const f32 c[3]) { return ZeVector3(c[0], c[1], c[2]); };
@@ -546,6 +574,7 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
   if (stage == kStairsStage) mesh.mParts[0].mKey = kStairsLevelKey;
   if (stage == kTramStage) mesh.mParts[0].mKey = kTramLevelKey;
   if (stage == kRidesStage) mesh.mParts[0].mKey = kRidesLevelKey;
+  if (stage == kRiverStage) mesh.mParts[0].mKey = kRiverLevelKey;
   if (!keyed) return mesh;
   for (const KeyedPart& k : keyedParts(stage)) {
     SbcBuilder::Part part;
@@ -576,6 +605,22 @@ SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface),
     const f32 l = heldModels::kLeverLiftHalf;
     addFaces(moving, box("lever_floor", kMetal, -l, 0.0f, -l, l, 8.0f, l), ground ? ground(kMetal) : 0);
     mesh.mParts.push_back(std::move(moving));
+  }
+  if (stage == kRiverStage) {
+    // The boat's deck in the frame it is placed by (its root joint raised by
+    // the deck height): the floor the riders stand on and the gunwales round
+    // it, under the key the slot's boat moves.
+    SbcBuilder::Part deck;
+    deck.mKey = slot == 0 ? 1 : 0;
+    const u32 word = ground ? ground(kWood) : 0;
+    const f32 w = heldModels::kMotorBoatHalfWidth, top = heldModels::kMotorBoatDeckTop, rail = top + 60.0f;
+    const f32 z0 = heldModels::kMotorBoatStern, z1 = heldModels::kMotorBoatBow;
+    addFaces(deck, box("boat_deck", kWood, -w, top - 10.0f, z0, w, top, z1), word);
+    addFaces(deck, box("boat_rail_west", kWood, -w - 10.0f, top, z0, -w, rail, z1), word);
+    addFaces(deck, box("boat_rail_east", kWood, w, top, z0, w + 10.0f, rail, z1), word);
+    addFaces(deck, box("boat_rail_stern", kWood, -w, top, z0 - 10.0f, w, rail, z0), word);
+    addFaces(deck, box("boat_rail_bow", kWood, -w, top, z1, w, rail, z1 + 10.0f), word);
+    mesh.mParts.push_back(std::move(deck));
   }
   return mesh;
 }

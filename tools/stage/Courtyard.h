@@ -181,6 +181,25 @@ constexpr s32 kBasinStage = 118;
 constexpr f32 kBasinGapZ0 = -300.0f, kBasinGapZ1 = 300.0f;
 constexpr f32 kBasinQuayX = 2500.0f, kBasinX1 = 6600.0f, kBasinHalfZ = kHalfZ + kWallThick;
 constexpr f32 kBasinFloor = -120.0f, kBasinWallTop = 80.0f;
+// Stage 204's river, a channel south of the yard running north-south: its
+// water at height kRiverWater between x -kRiverHalfX and kRiverHalfX, its
+// bed kRiverBed deep, from z kRiverZ0 in the south to a weir wall at
+// kRiverZ1 short of the yard's south wall; paved banks at the yard's height
+// either side (to x +-kRiverBankX), walls along their outer edges and the
+// channel's south end. Two low beams cross the channel at kRiverBeamZ, their
+// undersides kRiverBeamLow high, on posts on the banks. In the yard's
+// middle a low loading platform (kRiverPlatform high and half wide, its
+// length along z) covers the boat's deck parts before the boat first
+// places them.
+constexpr s32 kRiverStage = 204;
+constexpr f32 kRiverWater = -60.0f, kRiverBed = -260.0f, kRiverHalfX = 450.0f, kRiverBankX = 1100.0f;
+constexpr f32 kRiverZ0 = -9600.0f, kRiverZ1 = -1700.0f;
+constexpr f32 kRiverBeamZ[2] = {-7300.0f, -5300.0f};
+constexpr f32 kRiverBeamLow = 185.0f, kRiverBeamDepth = 40.0f;
+constexpr f32 kRiverPlatform = 120.0f, kRiverPlatformHalfX = 140.0f, kRiverPlatformHalfZ = 420.0f;
+// The river's level part carries kRiverLevelKey: the boat moves the parts
+// of key 1 of collision slot 0 and key 0 of slot 1 (its deck).
+constexpr u32 kRiverLevelKey = 8;
 // The gap in the yard's north wall, either side of x 0.
 constexpr f32 kNorthGapHalf = 300.0f;
 // The course's ground height at z on the slope's middle (the field below
@@ -243,7 +262,10 @@ std::vector<Face> solidFaces(const Piece& piece);
 // for its piece's surface (none without it).
 // The stage's keyed parts follow as parts of their own (not with `keyed`
 // false: the physics world's statics take none).
-SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface) = nullptr, bool keyed = true);
+// `slot` is the stage collision slot the mesh is for (0 the players', 1 the
+// effects'): stage 204's deck part takes the key its slot's boat moves.
+SbcBuilder::Mesh collisionMesh(s32 stage, u32 attr, u32 (*ground)(art::Surface) = nullptr, bool keyed = true,
+                               u32 slot = 0);
 // The walk mesh: the faces a character stands on (facing up, not steeper
 // than the walk mesh's slope limit), the paving as a grid of kWalkCell
 // cells without those under a piece standing on it.

@@ -159,7 +159,7 @@ bool writeDecorFiles(const std::string& root) {
   const modelWriter::Model lampModel = heldModels::decorLamp();
   const modelWriter::Model signModel = heldModels::shopSign();
   const modelWriter::Model planterModel = heldModels::planter();
-  uOm1307 planter;
+  uOm1330 planter;
   const modelWriter::Model bollardModel = heldModels::bollard();
   uOm08e8 bollard;
   const UnitFileBuilders bollardFiles{{}, [] { return physfixtures::bollard().write(); }};
@@ -180,7 +180,7 @@ bool writeDecorFiles(const std::string& root) {
                            commonEffects({{rCommonEffect::kLiveParam, kDecorLampGlowList}})) &&
          writeUnitFiles(root, &uOm1315_Break::DTI, &signModel) &&
          writeRowFiles(root, sign, {[](u32) { return shopSignMotionList(); }, {}}) &&
-         writeUnitFiles(root, &uOm1307::DTI, &planterModel) && writeRowFiles(root, planter) &&
+         writeUnitFiles(root, &uOm1330::DTI, &planterModel) && writeRowFiles(root, planter) &&
          writeUnitFiles(root, &uOm08e8::DTI, &bollardModel) && writeRowFiles(root, bollard, bollardFiles) &&
          writeJokeFiles(root);
 }

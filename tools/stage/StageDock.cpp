@@ -20,6 +20,7 @@
 #include "tools/physics/PhysFixtures.h"
 #include "tools/stage/StageEnemies.h"
 #include "tools/stage/StageLadder.h"
+#include "tools/stage/StageRides.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -233,15 +234,7 @@ std::vector<u8> batteryMotionList() {
 
 f32 dockDustX(u32 effect) { return effect == 14 || effect == 17 || effect == 20 ? kS3 : kS6; }
 
-std::string dockEffectPath(u32 number) {
-  sNoxEffect::EffectKey key;
-  key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
-  key.mWord[sNoxEffect::EffectKey::kIdLow] = uOm0927_Crane::kEffectStage;
-  key.mWord[sNoxEffect::EffectKey::kNo] = number;
-  ZeString path;
-  sNoxEffect::makeEffectPath(path, key);
-  return path.getText();
-}
+std::string dockEffectPath(u32 number) { return stageEffectPath(s32(uOm0927_Crane::kEffectStage), number); }
 
 bool writeDockFiles(const std::string& root) {
   for (const u32 number : kDockDustEffects) {

@@ -75,7 +75,6 @@ std::vector<u8> elevZoneFile() {
                       {"mines", -w, w, -w, w, 60}});
 }
 
-namespace {
 std::string stageEffectPath(s32 stage, u32 number) {
   sNoxEffect::EffectKey key;
   key.mWord[sNoxEffect::EffectKey::kKind] = sNoxEffect::kKindStage;
@@ -85,17 +84,18 @@ std::string stageEffectPath(s32 stage, u32 number) {
   sNoxEffect::makeEffectPath(path, key);
   return path.getText();
 }
+bool writeEffect(const std::string& root, const std::string& path, const effectkit::BurstList& list,
+                 art::EffectSprite sprite) {
+  return writeResourceFile(root, rEffectList::DTI, path, effectkit::burstList(list)) &&
+         writeResourceFile(root, rTexture::DTI, list.texture, art::effectSpriteTexture(sprite));
+}
+namespace {
 std::string unitEffectPath(const cUnit& unit, u32 number) {
   sNoxEffect::EffectKey key;
   key.set(&unit, s32(number));
   ZeString path;
   sNoxEffect::makeEffectPath(path, key);
   return path.getText();
-}
-bool writeEffect(const std::string& root, const std::string& path, const effectkit::BurstList& list,
-                 art::EffectSprite sprite) {
-  return writeResourceFile(root, rEffectList::DTI, path, effectkit::burstList(list)) &&
-         writeResourceFile(root, rTexture::DTI, list.texture, art::effectSpriteTexture(sprite));
 }
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/ZeTypes.h"
+#include "tools/art/EffectSprites.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/stage/Courtyard.h"
 #include "tools/stage/StageSetPieces.h"
 
@@ -97,6 +99,11 @@ bool writeRidesFiles(const std::string& root);
 // The lever lift's stage list 311 (its rides' dust, the glow at rest) and
 // the cage's own door flashes.
 bool writeRideEffectFiles(const std::string& root);
+// The path of list `number` of `stage`'s stage effects (no extension), and
+// a list written there with the sheet of its sprite at the list's texture.
+std::string stageEffectPath(s32 stage, u32 number);
+bool writeEffect(const std::string& root, const std::string& path, const effectkit::BurstList& list,
+                 art::EffectSprite sprite);
 
 // Stage 119's copy holds the tram line (Courtyard.h): the tram in list 0,
 // turned down the track, and the lift at the line's end (placement

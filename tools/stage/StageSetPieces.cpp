@@ -30,6 +30,7 @@
 #include "tools/stage/StageFallLift.h"
 #include "tools/stage/StageLaserTrap.h"
 #include "tools/stage/StageRiseLift.h"
+#include "tools/stage/StageRiver.h"
 #include "tools/stage/StageWriter.h"
 
 namespace stagetool {
@@ -65,6 +66,7 @@ const std::vector<SetPiece>& setPieces() {
       // Its files are stage 109's jeep's, written by that row.
       {kJeepParkedStage, kJeepGroup, {std::begin(kJeepParkedRows), std::end(kJeepParkedRows)}, nullptr},
       {kDockStage, kDockGroup, {std::begin(kDockRows), std::end(kDockRows)}, &writeDockFiles},
+      {kRiverStage, kRiverGroup, {std::begin(kRiverRows), std::end(kRiverRows)}, &writeRiverFiles},
   };
   return pieces;
 }

@@ -115,6 +115,7 @@
 #include "tools/stage/StageEffects.h"
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageBoat.h"
+#include "tools/stage/StageRiver.h"
 #include "tools/stage/StageJeep.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageRides.h"
@@ -689,6 +690,7 @@ std::vector<u8> stageScheduler(s32 stage) {
     addFlatWaterUnit(w);
   }
   if (stage == kBoatStage) addBasinWaterUnit(w);
+  if (stage == kRiverStage) addRiverWaterUnit(w);
   return w.build();
 }
 
@@ -974,7 +976,7 @@ std::vector<Entry> stageEntries(s32 stage) {
   // (no attribute; the same ground attribute, which a shot's hit on it
   // carries as the flag word its sparks and hole are chosen by).
   add(kCollisionScr, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, kFloorAttr, &surfaceGround)));
-  add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, 0, &surfaceGround)));
+  add(kCollisionEff, "rCollision", SbcBuilder::build(courtyard::collisionMesh(stage, 0, &surfaceGround, true, 1)));
   add(kStagePhysics, "rHkCollision",
       physfixtures::statics(courtyard::collisionMesh(stage, 0, &surfaceGround, false)).write());
   add(kNavMesh, "rNavigationMesh", navigationMesh(stage));

@@ -111,7 +111,7 @@ OBJECTS += [("cSetInfoCoord", "uOm0818", (200, 300, 1450), 0.0, None),
             ("cSetInfoCoord", "uOm1315_Break", (1958, 250, -550), -1.57079633, None)]
 # Set 94 stays empty (the bench's class loads the two-player box's files);
 # the planter before the building's front is set 95.
-OBJECTS += [None, ("cSetInfoCoord", "uOm1307", (-850, 0, 640), 3.14159265, None)]
+OBJECTS += [None, ("cSetInfoCoord", "uOm1330", (-850, 0, 640), 3.14159265, None)]
 # Set 96: the bollard beside the planter; the joke prop facing +z is set 97.
 OBJECTS += [("cSetInfoCoord", "uOm08e8", (-700, 0, 640), 3.14159265, None),
             ("cSetInfoCoord", "uOm091e", (-1900, 0, 450), 0.0, None)]

@@ -66,7 +66,7 @@ TEST_F(DecorGl, TheFlagWavesTheLampGlowsAndTheSignDrops) {
   uOm0818* flag = placed<uOm0818>();
   uOm0938_Light* lamp = placed<uOm0938_Light>();
   uOm1315_Break* sign = placed<uOm1315_Break>();
-  uOm1307* planter = placed<uOm1307>();
+  uOm1330* planter = placed<uOm1330>();
   ASSERT_TRUE(flag && lamp && sign && planter) << "stage 100 lacks a piece of its decor";
 
   // The flag, from the walkway's south-west, a little below its cloth.

@@ -257,14 +257,14 @@ TEST_F(OmDispPieces, TheMontageAppliesTheModeWordAndANegativeOneChangesNothing) 
   for (const s32 mode : {1, 0, -1}) {
     SCOPED_TRACE(mode);
     montage->mApplied.clear();
-    Bare<uOm1307> planter;
-    planter.setState(cUnit::kStateActive);
-    EXPECT_TRUE(planter.setResource(montage, 0));
-    EXPECT_EQ(planter.getMontage(), montage);
-    planter.mSetArg = mode;
-    planter.init();
+    Bare<uOm1307> piece;
+    piece.setState(cUnit::kStateActive);
+    EXPECT_TRUE(piece.setResource(montage, 0));
+    EXPECT_EQ(piece.getMontage(), montage);
+    piece.mSetArg = mode;
+    piece.init();
     EXPECT_EQ(montage->mApplied, mode < 0 ? std::vector<u32>{} : std::vector<u32>{u32(mode)});
-    planter.preDelete();
+    piece.preDelete();
   }
   Bare<uOm1307> bare;
   bare.setState(cUnit::kStateActive);

@@ -42,7 +42,8 @@ bool loadShapeFile(cResource& resource, const std::string& file) {
 // the co-op door's, gate's and goods lift's push-out shapes, the free
 // ladder's attack shape, the window's pane and opening, the shop sign's
 // board, the bollard's post, the falling fence's panel, the air boat's ram,
-// hull and push-out, the laser pieces' panels, the laser block and stage
+// hull and push-out, the motor boat's bow and hull, the crouch point's
+// beam, the laser pieces' panels, the laser block and stage
 // 508's breakable and barrier (the block's model) are boxes (checked below).
 bool isLaserPiece(const std::string& path) {
   return path == "pawn\\om\\om092d\\soft\\om092d" || path == "pawn\\om\\om0945\\soft\\om0945" ||
@@ -58,6 +59,7 @@ void expectSphereOrGateCapsule(const std::string& path, bool objAdj, s32 shape, 
              path == "pawn\\om\\om08e8\\soft\\om08e8" ||
              path == "pawn\\om\\om08ac\\soft\\om08ac" || path == "pawn\\om\\om1306\\soft\\om1306" ||
              path == "pawn\\om\\om08be\\soft\\om08be" || path == "pawn\\om\\om0941\\soft\\om0941" ||
+             path == "pawn\\om\\om1307\\soft\\om1307" || path == "pawn\\om\\oma011\\soft\\oma011" ||
              (objAdj && (path == "pawn\\om\\om0893\\soft\\om0893" || path == "pawn\\om\\om1000\\soft\\om1000" ||
                          path == "pawn\\om\\om08b1\\soft\\om08b1" || path == "pawn\\om\\om091e\\soft\\om091e")) ||
              (!objAdj && (path == "pawn\\om\\om002a\\soft\\om002a" || isLaserPiece(path)))) {
@@ -101,10 +103,12 @@ TEST(EnemyShapeTrees, EveryFileLoadsWhereItsClassLooksWithSpheresOfItsKind) {
       damage += node->mType == 1;
       attack += node->mType == 0;
     }
-    if (shapes.mPath == "pawn\\om\\om08e2\\soft\\om08e2" || shapes.mPath == "pawn\\om\\om002a\\soft\\om002a") {
+    if (shapes.mPath == "pawn\\om\\om08e2\\soft\\om08e2" || shapes.mPath == "pawn\\om\\om002a\\soft\\om002a" ||
+        shapes.mPath == "pawn\\om\\oma011\\soft\\oma011") {
       // The co-op chest takes no hits: its one attack node is armed while
       // the lid opens; the free ladder's, a box along its rails, while its
-      // kick lets it fall.
+      // kick lets it fall; the boat ride's crouch point's, the beam's sweep,
+      // always.
       EXPECT_EQ(damage, 0u);
       EXPECT_EQ(attack, 1u);
     } else if (shapes.mPath == "pawn\\om\\om08c6\\soft\\om08c6") {
