@@ -179,6 +179,7 @@ TEST_F(PrimModel, IndicesOutsideTheModelDrawNothing) {
 // one's (0).
 TEST_F(PrimModel, EachMaterialDrawsThroughItsPrimitivesSceneDeclaration) {
   cTrans::VertexDecl skinned, rigid;
+  cTrans::VertexDecl* const kept[2] = {mpShader->mpSysVertexDecl[0], mpShader->mpSysVertexDecl[8]};
   mpShader->mpSysVertexDecl[0] = &skinned;
   mpShader->mpSysVertexDecl[8] = &rigid;
   mModel.mPrimitive[0].mStateBNo = 0;
@@ -188,5 +189,6 @@ TEST_F(PrimModel, EachMaterialDrawsThroughItsPrimitivesSceneDeclaration) {
   EXPECT_EQ(trans()->mpState->mStream.mpVertexDecl, &rigid);
   ASSERT_TRUE(c->drawModelPrimitive(at(-10), 0, 0xFFFFFFFF, 256, sPrim::DefaultParam, 0, 1.0f, mScroll));
   EXPECT_EQ(trans()->mpState->mStream.mpVertexDecl, &skinned);
-  mpShader->mpSysVertexDecl[0] = mpShader->mpSysVertexDecl[8] = nullptr;
+  mpShader->mpSysVertexDecl[0] = kept[0];
+  mpShader->mpSysVertexDecl[8] = kept[1];
 }
