@@ -603,10 +603,15 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   // the sparks' runs of orange (which the picture without their draw lacks)
   // are lines along their flight.
   const ZeVector3 near = hit + burst->mPlaceDir * 40.0f + ZeVector3(0.0f, 10.0f, 0.0f);
+  // The chips (warm brick) undrawn in both: they are no streaks.
+  ASSERT_EQ(burst->getGroupNum(), effectkit::kSparkEntries);
+  uEffectVFR::Group& chips = *burst->getGroup(effectkit::kShotChipEntry);
+  chips.mState = u16(chips.mState & ~uEffectVFR::Group::kDrawn);
   const std::vector<u8> close = captureHeld(near, hit, 4, "shot_streaks", &mW, &mH);
   burst->setDraw(false);
   const std::vector<u8> closeHidden = captureHeld(near, hit, 3, "shot_streaks_hidden", &mW, &mH);
   burst->setDraw(true);
+  chips.mState = u16(chips.mState | uEffectVFR::Group::kDrawn);
   const auto hot = [](u8 r, u8, u8 b) { return r >= 160 && r >= b + 60; };
   const Runs runs = runsNear(closeHidden, close, hit, 200, mW, mH, hot, 3.0);
   // With the shot's effect units' draw bits cleared the orange goes.
@@ -1256,6 +1261,21 @@ TEST_F(EffectSetGl, TheSparksBubbleSwellsOnTheHit) {
 
 namespace {
 
+// The flash's radial blur off for a case's span (one that reads the
+// muzzle's own draws against a picture without them): no blur request
+// finds room, and the filter goes with the last.
+struct RadialBlurOff {
+  RadialBlurOff() : mKept(sEffectVFR::get()->getMRBFilterNum()) { sEffectVFR::get()->setMRBFilterNum(0); }
+  ~RadialBlurOff() { sEffectVFR::get()->setMRBFilterNum(mKept); }
+  RadialBlurOff(const RadialBlurOff&) = delete;
+  RadialBlurOff& operator=(const RadialBlurOff&) = delete;
+  u32 mKept;
+};
+
+}  // namespace
+
+namespace {
+
 // The shot's shape bands at the muzzle, in the shot's frames, the flash's
 // sprites and star undrawn (they cover the muzzle): in the first frame the
 // cone alone is drawn, in the second the side flames alone, in the third
@@ -1268,6 +1288,9 @@ namespace {
 TEST_F(EffectSetGl, TheMuzzleConeAndSideFlamesLightTheBarrelsLineBeyondTheMuzzle) {
   uPlayer* player = nullptr;
   ASSERT_NE(readyHandgun(&player), nullptr);
+  // The bands read alone: the flash's radial blur (which gathers what is
+  // bright round the muzzle) off.
+  const RadialBlurOff blurOff;
   ASSERT_FALSE(demogl::capturePresented("muzzle_bands_before", &mW, &mH).empty());
   mInput.mMouse.mButtons[0] = 0x80;
   frames(1);
