@@ -202,16 +202,18 @@ void uEffectVFR::initMoveOriented(Group& group, u8* record, f32 start, const ZeV
                           aim, direction, flags);
   };
   effectoriented::writeTurnedDirection(group, record, matrix);
-  if (arc) {
-    ZeMatrix m;
-    matrix(&m);
-    initArcPoints(group, p, m, direction, flags);
-  }
   if (group.mFlags & Group::kChannelMask) {
     onParticleUpdated(group, &p.mColour[0], 1, &p.mKey[0], &p.mPos[0]);  // slot 47
     p.mColour[1] = p.mColour[0];
     p.mKey[1] = p.mKey[0];
     p.mPos[1] = p.mPos[0];
+  }
+  // The arc last, on the matrix of the birth's angles: where the hook has
+  // left the particle.
+  if (arc) {
+    ZeMatrix m;
+    matrix(&m);
+    initArcPoints(group, p, m, direction, flags);
   }
 }
 

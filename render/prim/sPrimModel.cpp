@@ -151,7 +151,10 @@ bool sPrim::Context::drawModelPrimitive(const ZeMatrix& world, u32 primitive, u3
     }
     t->selectVariationIfChanged(m.mTechnique, variation);
     sShader* shader = sShader::get();
-    cTrans::VertexDecl* decl = shader ? shader->getSysVertexDecl(0) : nullptr;
+    // The primitive's own scene declaration (its material's vertex type):
+    // a rigid model's float positions read through the skinned one's
+    // would be taken for quantised ones.
+    cTrans::VertexDecl* decl = shader ? shader->getSysVertexDecl(p.mStateBNo) : nullptr;
     if (decl) decl->stamp(primModelFrame());
     s.mStream.mpVertexDecl = decl;
     t->mSelect |= cTrans::kStreamStale;

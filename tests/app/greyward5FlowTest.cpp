@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -322,6 +324,7 @@
 #include "tools/stage/StageViewEffects.h"
 #include "tools/stage/StageWriter.h"
 #include "tools/effect/DemoLists.h"
+#include "effect/draw/uEffectVFRDrawQuad.h"
 #include "effect/system/sGpuParticle.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "game/flow/manager/sItem.h"
@@ -5638,7 +5641,7 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   EXPECT_EQ(recordedSprites(sparks), 0u);
   // The sparks' bubble: one sphere band on the hit, 6 segments by 4 steps,
   // closed: a triangle a segment at each pole, a quad a segment between.
-  ASSERT_EQ(sparks->getGroupNum(), 2u);
+  ASSERT_EQ(sparks->getGroupNum(), effectkit::kSparkEntries);
   uEffectVFR::Group& bubble = *sparks->getGroup(1);
   EXPECT_EQ(bubble.mDrawType, 6);
   ASSERT_EQ(liveParticles(bubble), 1u);
@@ -5694,8 +5697,9 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
     // dust's second its ring, the sparks' their bubble.
     const u32 entries = e == flash                                        ? effectkit::kFlashEntries
                         : e == effectPlaying(stagetool::kMuzzleSmokeList) ? effectkit::kSmokeEntries
-                        : e == effectPlaying(stagetool::kShotDustList) || e == sparks ? 2u
-                                                                                      : 1u;
+                        : e == sparks                                     ? effectkit::kSparkEntries
+                        : e == effectPlaying(stagetool::kShotDustList)    ? 2u
+                                                                          : 1u;
     ASSERT_EQ(list->getRecordNum(), entries) << list->mPath;
     // Its groups built and bound in the unit's one block: each group, then
     // its pool.
@@ -5736,6 +5740,133 @@ TEST_F(Greyward5Flow, TheHandgunsShotShowsItsFlashSmokeSparksDustAndBlood) {
   while (effectPlaying(stagetool::kMuzzleFlashList) && flashFrames < 10) step();
   EXPECT_EQ(effectPlaying(stagetool::kMuzzleFlashList), nullptr) << "an unseen flash outlived ten frames";
   player->setDrawEnable(true);
+  mInput.mMouse.mButtons[1] = 0;
+}
+
+// The model draws of the frames in between (each particle of a model
+// group one), counted as the effects draw them; the draws still go to
+// the batch.
+std::atomic<u32> gChipModelDraws{0};
+effectdraw::ModelDraw gChipModelDrawNext = nullptr;
+bool countChipModelDraw(sPrim::Context* batch, const ZeMatrix& world, u32 primitive, u32 colour, u32 intensity,
+                        const sPrim::Param& state, u32 pattern, f32 shaderWeight, const f32 uvOffset[2]) {
+  ++gChipModelDraws;
+  return gChipModelDrawNext(batch, world, primitive, colour, intensity, state, pattern, shaderWeight, uvOffset);
+}
+
+// A shot at the wall: the spark list's third entry throws three chips off
+// the hit (model particles of the chip model's three parts), each drawn as
+// one model primitive a frame while it flies and tumbling (its angles
+// change from frame to frame); the flash's radial-blur entry posts one
+// request a frame about the muzzle while it lives (each such frame draws
+// the multi radial blur's pass), and none once the flash is out.
+TEST_F(Greyward5Flow, AShotAtTheWallThrowsThreeTumblingChipsAndItsFlashPostsOneRadialBlur) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  apptest::liftStageOneHundredsCoin();
+  std::string detail;
+  ASSERT_TRUE(raiseTheLotsHandgun(&detail)) << detail;
+  uPlayer* player = sPlayer::get()->getPlayer(0);
+  uWeapon* gun = player->getSlot14Weapon();
+  ASSERT_NE(gun, nullptr);
+  for (u32 i = 0; i < 10; ++i) frame();
+  gChipModelDrawNext = effectdraw::gModelDraw;
+  effectdraw::gModelDraw = countChipModelDraw;
+  struct Restore {
+    ~Restore() { effectdraw::gModelDraw = gChipModelDrawNext; }
+  } restore;
+  mInput.mMouse.mButtons[0] = 0x80;
+  frame();
+  mInput.mMouse.mButtons[0] = 0;
+  // The flash's blur: one request in each frame its particle lives.
+  uNoxEffect* flash = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (flash = effectPlaying(stagetool::kMuzzleFlashList)) != nullptr; }, 30));
+  ASSERT_EQ(flash->getGroupNum(), effectkit::kFlashEntries);
+  uEffectVFR::Group& blur = *flash->getGroup(effectkit::kMuzzleBlurEntry);
+  EXPECT_EQ(blur.mParticleType, 9);
+  u32 blurFrames = 0, blurPasses = 0, flashFrames = 0;
+  uNoxEffect* sparks = nullptr;
+  const auto noteBlur = [&] {
+    const uMultiRadialBlurFilter* filter = sEffectVFR::get()->getRadialBlurFilter();
+    const bool live = effectPlaying(stagetool::kMuzzleFlashList) == flash && blur.mpLiveHead;
+    if (!live) return;
+    ++blurFrames;
+    sRender::get()->finishTranslation();
+    blurPasses += passesNamed("MultiRadialBlurFilter");
+    ASSERT_NE(filter, nullptr) << "no radial blur filter while the flash's blur lives";
+    EXPECT_EQ(filter->mRadialBlurEntry, 1u) << "frame " << flashFrames;
+    if (filter->mRadialBlurEntry == 0) return;
+    const uMultiRadialBlurFilter::Request& r = filter->mpRadialBlurEntry[0];
+    EXPECT_EQ(r.mMode, u8(uMultiRadialBlurFilter::kModeWorld));
+    EXPECT_GE(r.mSamples, u8(uMultiRadialBlurFilter::kMinSamples));
+    EXPECT_TRUE(uMultiRadialBlurFilter::drawable(r));
+    const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
+    const ZeVector3 muzzle(joint.m[3].x, joint.m[3].y, joint.m[3].z);
+    EXPECT_LE((ZeVector3(r.mPos[0], r.mPos[1], r.mPos[2]) - muzzle).length(), 10.0f) << "not about the muzzle";
+  };
+  noteBlur();
+  while (flashFrames < 30 && !((sparks = effectPlaying(stagetool::kShotSparkList)) && sparks->getGroupNum() &&
+                               sparks->getGroup(effectkit::kShotChipEntry)->mpLiveHead)) {
+    frame();
+    ++flashFrames;
+    noteBlur();
+  }
+  ASSERT_TRUE(sparks && sparks->getGroup(effectkit::kShotChipEntry)->mpLiveHead) << "no chips at the hit";
+  ASSERT_EQ(sparks->getGroupNum(), effectkit::kSparkEntries);
+  uEffectVFR::Group& chips = *sparks->getGroup(effectkit::kShotChipEntry);
+  EXPECT_EQ(chips.mParticleType, 5);
+  EXPECT_EQ(chips.mDrawType, 5);
+  const rEffectList* list = sparks->getEffectList()->castTo<rEffectList>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->getRecord(effectkit::kShotChipEntry)->mMissing, 0u) << "the chip model did not load";
+  const cResource* model = chips.mpResources ? chips.mpResources->mpAnimOrModel : nullptr;
+  ASSERT_TRUE(model && model->isKindOf(&rModel::DTI)) << "the chips have no model";
+  EXPECT_EQ(static_cast<const rModel*>(model)->mPart.size(), effectkit::kWallChipParts);
+  EXPECT_EQ(static_cast<const rModel*>(model)->mPrimitive.size(), effectkit::kWallChipParts);
+  const ZeVector3 hit = sparks->mPlacePos, normal = sparks->mPlaceDir;
+  // Ten frames of their flight: three draws a frame, each chip a part of
+  // the model, off the wall, its angles turning.
+  std::vector<std::array<f32, 3>> angles;
+  u32 tumbled = 0;
+  for (u32 i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(liveParticles(chips), u32(effectkit::kShotChipNum)) << "a chip ended in its flight";
+    std::vector<std::array<f32, 3>> now;
+    for (auto* h = chips.mpLiveHead; h; h = h->mpNext) {
+      auto& chip = *static_cast<uEffectVFR::ModelParticle*>(static_cast<uEffectVFR::ParticleRecord*>(h));
+      EXPECT_LT(chip.mPartWord & uEffectVFR::ModelParticle::kPartMask, effectkit::kWallChipParts);
+      EXPECT_GE((chip.current() - hit).dot(normal), -1.0f) << "a chip inside the wall";
+      const u32 k = chip.mKeySelect & 1;
+      now.push_back({chip.mAngles[k][0], chip.mAngles[k][1], chip.mAngles[k][2]});
+    }
+    if (!angles.empty())
+      for (size_t c = 0; c < now.size() && c < angles.size(); ++c)
+        tumbled += now[c] != angles[c];
+    angles = now;
+    gChipModelDraws = 0;
+    frame();
+    ++flashFrames;
+    noteBlur();
+    EXPECT_EQ(gChipModelDraws.load(), u32(effectkit::kShotChipNum)) << "not a model draw a chip";
+  }
+  EXPECT_GE(tumbled, 9u * effectkit::kShotChipNum - 3) << "the chips do not tumble";
+  const u32 away = [&] {
+    u32 n = 0;
+    for (auto* h = chips.mpLiveHead; h; h = h->mpNext)
+      n += (static_cast<uEffectVFR::ParticleRecord*>(h)->current() - hit).dot(normal) > 5.0f;
+    return n;
+  }();
+  EXPECT_GE(away, 2u) << "the chips stay on the wall";
+  // The flash out: its blur with it.
+  for (u32 i = 0; i < 10 && effectPlaying(stagetool::kMuzzleFlashList) == flash; ++i) {
+    frame();
+    noteBlur();
+  }
+  EXPECT_GE(blurFrames, 2u) << "the blur lived no more than a frame";
+  EXPECT_EQ(blurPasses, blurFrames) << "a frame of the blur's requests without its pass";
+  EXPECT_EQ(effectPlaying(stagetool::kMuzzleFlashList), nullptr) << "the flash outlived its frames";
+  frame();
+  const uMultiRadialBlurFilter* after = sEffectVFR::get()->getRadialBlurFilter();
+  EXPECT_TRUE(!after || after->mRadialBlurEntry == 0) << "a blur request without the flash";
   mInput.mMouse.mButtons[1] = 0;
 }
 

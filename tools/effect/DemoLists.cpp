@@ -552,12 +552,111 @@ ShapeEntry smokePuff() {
   return e;
 }
 
+// Particle block fields of the model particle (particle type 5): the
+// material word (the light groups its model takes), the model's path, the
+// scale, angle and spin pairs (base, range) about X, Y and Z, and the
+// packed word (rotation order in bits 0-3, the aim code in 4-7, the part
+// number's base in 12-21 and its spread in 22-31).
+constexpr u32 kMaterialWord = 8, kModelScale = 144, kModelAngles = 192, kModelSpins = 216, kModelPacked = 240;
+constexpr u32 kModelLightGroups = 3, kModelNoAim = 6;
+
+// The chips a shot knocks off the wall: `kShotChipNum` model particles
+// thrown out of the half sphere about the struck surface's normal, each a
+// part of the chip model picked at random, turned at random and tumbling
+// about all three axes as it falls; a bounce, and the next surface ends it.
+void writeChipEntry(EflBuilder& b, u32 entry) {
+  BurstList s;
+  s.count = kShotChipNum;
+  s.shape = 8, s.radius = 1.0f, s.directionMode = 1;
+  s.speed = 1.5f, s.speedRange = 1.5f, s.gravity = 0.12f;
+  s.collides = true, s.bounces = 1, s.restitution = 0.3f, s.hitMode = 0;
+  s.hold = 50, s.holdRange = 10, s.fadeOut = 10;
+  const u32 gen = writeGenerator(b, s);
+  const u32 part = b.addBlock(PF::kMinSize);
+  b.putPath(part + LF::kPartModel, kShotChipModel);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putU32(part + kMaterialWord, kModelLightGroups);
+  b.putU32(part + kDrawWord, kDrawBlended);
+  b.putF32(part + kValueA, 1.4f);  // the model's colours brightened: the struck side is often in shade
+  b.putF32(part + kSize, 1.0f);
+  b.putU32(part + kColourRange, 0xFFFFFFFFu);
+  b.putU32(part + kColourRange + 4, 0xFFFFFFFFu);
+  for (u32 a = 0; a < 3; ++a) {
+    b.putF32(part + kModelScale + 8 * a, 1.0f);
+    b.putF32(part + kModelAngles + 8 * a + 4, kFullTurn);
+    b.putF32(part + kModelSpins + 8 * a, -kShotChipSpin);
+    b.putF32(part + kModelSpins + 8 * a + 4, 2.0f * kShotChipSpin);
+  }
+  b.putU32(part + kModelPacked, kModelNoAim << 4 | (kWallChipParts - 1) << 22);
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 4, s.hold);
+  b.putU16(fade + 6, s.holdRange);
+  b.putU16(fade + 8, s.fadeOut);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 5), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+}
+
+// Particle block fields of the radial blur (particle type 9): the flags
+// word (0x2 the alpha fades), the request's priority, the blur's start and
+// width, the fade's near and far distances from the camera, the blend
+// factors, operation and samples, the bright pass's threshold, the colour
+// (four floats) and the mode (1: about a world point, the particle's).
+constexpr u32 kBlurFlags = 66, kBlurPriority = 68, kBlurStart = 72, kBlurWidth = 76, kBlurNear = 80, kBlurFar = 84,
+              kBlurFactors = 104, kBlurOp = 106, kBlurSamples = 107, kBlurThreshold = 108, kBlurColour = 112,
+              kBlurMode = 128;
+constexpr u16 kBlurAlphaFades = 0x2;
+// Added: source alpha, destination one (the filter's factor codes 5 and 2,
+// operation 1).
+constexpr u8 kBlurSrcAlpha = 5, kBlurOne = 2, kBlurAdd = 1, kBlurAtWorldPoint = 1;
+
+// The flash's radial blur: one particle on the muzzle for as long as the
+// flash's light, whose request smears the picture's brightest parts (the
+// flash itself) outward from the muzzle, warm, fading over its last step.
+void writeBlurEntry(EflBuilder& b, u32 entry) {
+  BurstList s;
+  s.joint = kMuzzleJoint;
+  s.hold = 2, s.fadeOut = 2;
+  const u32 gen = writeGenerator(b, s);
+  b.putU32(gen + GF::kModeWord, kPlaceOnly << 4);
+  const u32 part = b.addBlock(PF::kMinSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putF32(part + kValueA, 1.0f);
+  b.putF32(part + kSize, 1.0f);
+  b.putU16(part + kBlurFlags, kBlurAlphaFades);
+  b.putU32(part + kBlurPriority, 1);
+  b.putF32(part + kBlurStart, 0.0f);
+  b.putF32(part + kBlurWidth, kMuzzleBlurWidth);
+  b.putF32(part + kBlurNear, 400.0f);
+  b.putF32(part + kBlurFar, 1500.0f);
+  b.data()[part + kBlurFactors] = kBlurSrcAlpha;
+  b.data()[part + kBlurFactors + 1] = kBlurOne;
+  b.data()[part + kBlurOp] = kBlurAdd;
+  b.data()[part + kBlurSamples] = kMuzzleBlurSamples;
+  // The bright pass takes its threshold off twice (the copy, then each
+  // tap): only the near-white gathers, the flash and not the sky.
+  b.putF32(part + kBlurThreshold, 0.45f);
+  // Summed over the samples: a tap's share of the flash's brightness.
+  const f32 colour[4] = {0.9f, 0.75f, 0.5f, 1.0f};
+  for (u32 c = 0; c < 4; ++c) b.putF32(part + kBlurColour + 4 * c, colour[c]);
+  b.data()[part + kBlurMode] = kBlurAtWorldPoint;
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 4, s.hold);
+  b.putU16(fade + 8, s.fadeOut);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(entry, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 9), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
+}
+
 }  // namespace
 
 std::vector<u8> shotSparkList() {
-  EflBuilder b(2);
+  EflBuilder b(kSparkEntries);
   writeBurstEntry(b, shotSparks(), 0);
   writeShapeEntry(b, sparkBubble(), 1);
+  writeChipEntry(b, kShotChipEntry);
   return b.build();
 }
 
@@ -604,6 +703,7 @@ std::vector<u8> muzzleFlashList() {
   writeShapeEntry(b, sideFlame(kQuarterTurn), kSideFlameEntry + 1);
   writeShapeEntry(b, muzzleShock(), kMuzzleShockEntry);
   writeFlareEntry(b, muzzleStar(), kMuzzleFlareEntry);
+  writeBlurEntry(b, kMuzzleBlurEntry);
   return b.build();
 }
 

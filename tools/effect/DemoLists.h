@@ -119,8 +119,13 @@ FlashLight muzzleLight();
 // of the flash cell on the line from the muzzle's screen point through the
 // view's centre, at `kFlareAlong` of the way to the mirrored point (clear
 // of the muzzle itself), each `kFlareSize` of the cell's 64 pixels.
-constexpr u32 kFlashEntries = 8, kMuzzleConeEntry = 3, kSideFlameEntry = 4, kMuzzleShockEntry = 6,
-              kMuzzleFlareEntry = 7;
+// Entry 8: the flash's radial blur (particle type 9), one request a step
+// about the muzzle while the flash lasts, of `kMuzzleBlurSamples` samples
+// reaching `kMuzzleBlurWidth` of the way toward the muzzle's screen point.
+constexpr u32 kFlashEntries = 9, kMuzzleConeEntry = 3, kSideFlameEntry = 4, kMuzzleShockEntry = 6,
+              kMuzzleFlareEntry = 7, kMuzzleBlurEntry = 8;
+constexpr u8 kMuzzleBlurSamples = 8;
+constexpr f32 kMuzzleBlurWidth = 0.5f;
 constexpr u32 kFlareElements = 3;
 constexpr f32 kFlareAlong[kFlareElements] = {0.35f, 0.7f, 1.1f}, kFlareSize[kFlareElements] = {0.6f, 0.8f, 1.1f};
 constexpr u16 kFlareMargin = 100;
@@ -141,9 +146,18 @@ std::vector<u8> muzzleSmokeList();
 constexpr u16 kDustRingSegments = 12;
 constexpr f32 kDustRingStart = 2.0f, kDustRingEnd = 20.0f;
 std::vector<u8> shotDustList();
-// A shot's sparks: the streaks (entry 0) and a brief white flash bubble on
-// the hit (entry 1, a sphere band of 6 segments by 4 steps).
+// A shot's sparks: the streaks (entry 0), a brief white flash bubble on
+// the hit (entry 1, a sphere band of 6 segments by 4 steps) and the chips
+// knocked off the wall (entry 2: `kShotChipNum` model particles, particle
+// type 5, each a part of the chip model `kShotChipModel`, which has
+// `kWallChipParts` parts, tumbling up to `kShotChipSpin` a step about
+// each axis).
 constexpr u16 kSparkBubbleSegments = 6, kSparkBubbleSteps = 4;
+constexpr u32 kSparkEntries = 3, kShotChipEntry = 2;
+constexpr u16 kShotChipNum = 3;
+constexpr u32 kWallChipParts = 3;
+constexpr f32 kShotChipSpin = 0.25f;
+constexpr const char* kShotChipModel = "effect\\mod\\wp\\chip";
 std::vector<u8> shotSparkList();
 
 // The five demo lists.

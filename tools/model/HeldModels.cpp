@@ -1964,4 +1964,20 @@ modelWriter::Model jeepGunShield() {
   return model;
 }
 
+modelWriter::Model wallChips() {
+  modelWriter::Model m;
+  m.textures = {kSwatchTexture};
+  m.materials = {figureBuild::swatchMaterial(false)};
+  // Each chip a part of its own: the effect draws one primitive a particle.
+  // Two of brick, one of the pale mortar between.
+  const Piece chips[kWallChipPartNum] = {
+      {artMesh::taperedBox({0, 0, 0}, 1.0f, 3.2f, 2.2f, 1.4f, 0.8f), kWood},
+      {artMesh::box({0, 0, 0}, {2.1f, 1.6f, 2.5f}), kWood},
+      {artMesh::ellipsoid({0, 0, 0}, {2.6f, 1.4f, 2.0f}, 6, 4), kWhite}};
+  std::vector<figureBuild::PartMesh> parts;
+  for (u32 n = 0; n < kWallChipPartNum; ++n) parts.push_back({n, join({chips[n]})});
+  figureBuild::layOutParts(&m, {parts});
+  return m;
+}
+
 }  // namespace heldModels

@@ -543,4 +543,11 @@ modelWriter::Model jeepGun();
 // across the barrel's way with a slot for it.
 modelWriter::Model jeepGunShield();
 
+// A shot's wall chips (the effect model "effect\mod\wp\chip"): three
+// parts numbered 0-2, each one rigid primitive about the origin, some 4 to
+// 6 units across (a chip particle of size 1): a flat wedge and a blocky
+// lump of brick, a rounded pebble of pale mortar.
+constexpr u32 kWallChipPartNum = 3;
+modelWriter::Model wallChips();
+
 }  // namespace heldModels

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/effect/DemoLists.h"
 #include "tools/model/EnemyFigures.h"
 #include "tools/model/HeldModels.h"
 
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
   // The item box's preview stands, where the screen loads them.
   ok = ok && writeResource(root, "id\\jpn\\cockpit\\QdSSBox", "mod", modelWriter::build(heldModels::previewBox(false))) &&
        writeResource(root, "id\\jpn\\cockpit\\QdSSBox2", "mod", modelWriter::build(heldModels::previewBox(true)));
+  // The chips a shot knocks off the wall, where the spark list names them
+  // (its particles pick among the model's parts).
+  static_assert(heldModels::kWallChipPartNum == effectkit::kWallChipParts);
+  ok = ok && writeResource(root, effectkit::kShotChipModel, "mod", modelWriter::build(heldModels::wallChips()));
   if (!ok) {
     std::fprintf(stderr, "figurebuild: cannot write under %s\n", argv[1]);
     return 1;

@@ -33,6 +33,8 @@
 #include "effect/particle/rEffectList.h"
 #include "effect/set/uEffectEdit.h"
 #include "effect/system/sGpuParticle.h"
+#include "effect/system/sEffectVFR.h"
+#include "render/filter/uMultiRadialBlurFilter.h"
 #include "game/enemy/humanoid/uEm10.h"
 #include "game/flow/manager/sEnemy.h"
 #include "game/flow/manager/sObjModel.h"
@@ -602,10 +604,15 @@ TEST_F(EffectSetGl, AHandgunShotFlashesAtTheMuzzleAndThrowsOrangeSparksAtTheWall
   // the sparks' runs of orange (which the picture without their draw lacks)
   // are lines along their flight.
   const ZeVector3 near = hit + burst->mPlaceDir * 40.0f + ZeVector3(0.0f, 10.0f, 0.0f);
+  // The chips (warm brick) undrawn in both: they are no streaks.
+  ASSERT_EQ(burst->getGroupNum(), effectkit::kSparkEntries);
+  uEffectVFR::Group& chips = *burst->getGroup(effectkit::kShotChipEntry);
+  chips.mState = u16(chips.mState & ~uEffectVFR::Group::kDrawn);
   const std::vector<u8> close = captureHeld(near, hit, 4, "shot_streaks", &mW, &mH);
   burst->setDraw(false);
   const std::vector<u8> closeHidden = captureHeld(near, hit, 3, "shot_streaks_hidden", &mW, &mH);
   burst->setDraw(true);
+  chips.mState = u16(chips.mState | uEffectVFR::Group::kDrawn);
   const auto hot = [](u8 r, u8, u8 b) { return r >= 160 && r >= b + 60; };
   const Runs runs = runsNear(closeHidden, close, hit, 200, mW, mH, hot, 3.0);
   // With the shot's effect units' draw bits cleared the orange goes.
@@ -1225,28 +1232,46 @@ TEST_F(EffectSetGl, TheSparksBubbleSwellsOnTheHit) {
   uNoxEffect* sparks = nullptr;
   ASSERT_TRUE(framesUntil(30, [&] {
     sparks = playing(stagetool::kShotSparkList);
-    return sparks && sparks->getGroupNum() == 2 && sparks->getGroup(1)->mpLiveHead;
+    return sparks && sparks->getGroupNum() == effectkit::kSparkEntries && sparks->getGroup(1)->mpLiveHead;
   })) << "no spark bubble at the hit";
   uEffectVFR::Group& bubble = *sparks->getGroup(1);
   ASSERT_EQ(bubble.mDrawType, 6) << "the bubble is not a shape band";
   const ZeVector3 hit = static_cast<uEffectVFR::ParticleRecord*>(bubble.mpLiveHead)->current();
   const ZeVector3 eye = hit + sparks->mPlaceDir * 60.0f + ZeVector3(0.0f, 10.0f, 0.0f);
-  // The other group (the streaks) undrawn, so that the pictures differ by
-  // the bubble alone.
+  // The other groups (the streaks, the chips) undrawn, so that the
+  // pictures differ by the bubble alone.
   uEffectVFR::Group& streaks = *sparks->getGroup(0);
   streaks.mState = u16(streaks.mState & ~uEffectVFR::Group::kDrawn);
+  uEffectVFR::Group& chips = *sparks->getGroup(effectkit::kShotChipEntry);
+  chips.mState = u16(chips.mState & ~uEffectVFR::Group::kDrawn);
   const std::vector<u8> shown = captureHeld(eye, hit, 3, "spark_bubble", &mW, &mH);
   const bool live = bubble.mpLiveHead != nullptr;
   bubble.mState = u16(bubble.mState & ~uEffectVFR::Group::kDrawn);
   const std::vector<u8> hidden = captureHeld(eye, hit, 2, "spark_bubble_hidden", &mW, &mH);
   bubble.mState = u16(bubble.mState | uEffectVFR::Group::kDrawn);
   streaks.mState = u16(streaks.mState | uEffectVFR::Group::kDrawn);
+  chips.mState = u16(chips.mState | uEffectVFR::Group::kDrawn);
   ASSERT_TRUE(live) << "the bubble ended before the picture";
   const s64 changed = newPixelsNear(hidden, shown, hit, 40, mW, mH, [](u8, u8, u8) { return true; });
   std::cout << "spark bubble: " << changed << " pixels changed round the hit\n";
   ASSERT_GE(changed, 0) << "the hit is off the screen";
   EXPECT_GE(changed, 20) << "the bubble does not show on the hit";
 }
+
+}  // namespace
+
+namespace {
+
+// The flash's radial blur off for a case's span (one that reads the
+// muzzle's own draws against a picture without them): no blur request
+// finds room, and the filter goes with the last.
+struct RadialBlurOff {
+  RadialBlurOff() : mKept(sEffectVFR::get()->getMRBFilterNum()) { sEffectVFR::get()->setMRBFilterNum(0); }
+  ~RadialBlurOff() { sEffectVFR::get()->setMRBFilterNum(mKept); }
+  RadialBlurOff(const RadialBlurOff&) = delete;
+  RadialBlurOff& operator=(const RadialBlurOff&) = delete;
+  u32 mKept;
+};
 
 }  // namespace
 
@@ -1268,6 +1293,9 @@ TEST_F(EffectSetGl, TheMuzzleConeAndSideFlamesLightTheBarrelsLineBeyondTheMuzzle
   // over the cone's side: its box halves what the cone adds there.
   ASSERT_NE(player->mpIdCockpit.get(), nullptr);
   player->mpIdCockpit.get()->hideButtonGuide();
+  // The bands read alone: the flash's radial blur (which gathers what is
+  // bright round the muzzle) off.
+  const RadialBlurOff blurOff;
   ASSERT_FALSE(demogl::capturePresented("muzzle_bands_before", &mW, &mH).empty());
   mInput.mMouse.mButtons[0] = 0x80;
   frames(1);
@@ -1402,6 +1430,92 @@ TEST_F(EffectSetGl, TheMuzzleConeAndSideFlamesLightTheBarrelsLineBeyondTheMuzzle
     }
   std::cout << "smoke puff: " << changed << " of " << looked << " pixels round its centre changed\n";
   EXPECT_GE(changed, looked / 4) << "the first puff does not show ahead of the muzzle";
+}
+
+}  // namespace
+
+namespace {
+
+// The shot's chips (the spark list's model particles): from a camera held
+// before the struck wall, off to the side, the pictures with the chips drawn
+// ("shot_chips.png") and with their group's draw bit cleared
+// ("shot_chips_hidden.png"), every other draw of the shot's units cleared
+// and the ricochets hidden. Round each chip's pixel (where it tumbled in
+// the drawn frames) pixels change; between two pictures without them
+// ("shot_chips_hidden_again.png") almost none do. The flash's frame with
+// its radial blur is kept to be looked at ("shot_blur.png").
+TEST_F(EffectSetGl, TheShotsChipsTumbleOffTheWallByTheHit) {
+  uPlayer* player = nullptr;
+  ASSERT_NE(readyHandgun(&player), nullptr);
+  mInput.mMouse.mButtons[0] = 0x80;
+  frames(1);
+  mInput.mMouse.mButtons[0] = 0;
+  ASSERT_TRUE(framesUntil(10, [&] { return playing(stagetool::kMuzzleFlashList) != nullptr; })) << "no flash";
+  frames(2);
+  demogl::capturePresented("shot_blur", &mW, &mH);
+  const uMultiRadialBlurFilter* filter = sEffectVFR::get()->getRadialBlurFilter();
+  std::cout << "radial blur requests in the flash's frame: " << (filter ? filter->mRadialBlurEntry : 0u) << "\n";
+  uNoxEffect* sparks = nullptr;
+  ASSERT_TRUE(framesUntil(30, [&] {
+    sparks = playing(stagetool::kShotSparkList);
+    return sparks && sparks->getGroupNum() == effectkit::kSparkEntries &&
+           sparks->getGroup(effectkit::kShotChipEntry)->mpLiveHead;
+  })) << "no chips at the hit";
+  uEffectVFR::Group& chips = *sparks->getGroup(effectkit::kShotChipEntry);
+  ASSERT_EQ(chips.mDrawType, 5) << "the chips are not model particles";
+  // The chips alone of the shot's draws.
+  for (u32 g = 0; g < sparks->getGroupNum(); ++g)
+    if (g != effectkit::kShotChipEntry)
+      sparks->getGroup(g)->mState = u16(sparks->getGroup(g)->mState & ~uEffectVFR::Group::kDrawn);
+  for (const char* path : {stagetool::kMuzzleFlashList, stagetool::kMuzzleSmokeList, stagetool::kShotDustList})
+    for (uNoxEffect* e = sNoxEffect::get()->getEffectTop(); e; e = e->mpNext)
+      if (e->isAlive() && e->getEffectList() && std::string(e->getEffectList()->mPath) == path) e->setDraw(false);
+  hideRicochets();
+  const ZeVector3 hit = sparks->mPlacePos, normal = sparks->mPlaceDir;
+  const ZeVector3 side = normal.cross(ZeVector3(0, 1, 0));
+  ASSERT_GT(side.length(), 0.5f) << "the hit is not on a wall";
+  const ZeVector3 eye = hit + normal * 90.0f + side * (40.0f / side.length()) + ZeVector3(0.0f, 10.0f, 0.0f);
+  const ZeVector3 target = hit + normal * 15.0f;
+  const std::vector<u8> shown = captureHeld(eye, target, 8, "shot_chips", &mW, &mH);
+  ASSERT_FALSE(shown.empty());
+  // Where the chips are now, and how far from the wall's hit.
+  std::vector<std::pair<u32, u32>> at;
+  f32 farthest = 0.0f;
+  for (auto* h = chips.mpLiveHead; h; h = h->mpNext) {
+    const ZeVector3 p = static_cast<uEffectVFR::ParticleRecord*>(h)->current();
+    farthest = std::max(farthest, (p - hit).length());
+    u32 x = 0, y = 0;
+    if (demogl::pixelOfPoint(p, mW, mH, &x, &y)) at.push_back({x, y});
+  }
+  ASSERT_EQ(at.size(), u32(effectkit::kShotChipNum)) << "a chip ended or is off the screen";
+  chips.mState = u16(chips.mState & ~uEffectVFR::Group::kDrawn);
+  const std::vector<u8> hidden = captureHeld(eye, target, 2, "shot_chips_hidden", &mW, &mH);
+  const std::vector<u8> hiddenAgain = captureHeld(eye, target, 2, "shot_chips_hidden_again", &mW, &mH);
+  chips.mState = u16(chips.mState | uEffectVFR::Group::kDrawn);
+  ASSERT_EQ(hidden.size(), shown.size());
+  ASSERT_EQ(hiddenAgain.size(), shown.size());
+  // Changed pixels (a summed change of 40 or more) within 14 pixels of a
+  // chip's pixel (it moves a few a frame).
+  const auto changedRound = [&](const std::vector<u8>& a, const std::vector<u8>& b) {
+    std::vector<u8> mask(size_t(mW) * mH, 0);
+    for (const auto& [px, py] : at)
+      for (u32 y = py > 14 ? py - 14 : 0; y <= std::min(mH - 1, py + 14); ++y)
+        for (u32 x = px > 14 ? px - 14 : 0; x <= std::min(mW - 1, px + 14); ++x) mask[size_t(y) * mW + x] = 1;
+    u32 n = 0;
+    for (size_t i = 0; i < mask.size(); ++i) {
+      if (!mask[i]) continue;
+      s32 change = 0;
+      for (u32 k = 0; k < 3; ++k) change += std::abs(s32(a[i * 4 + k]) - s32(b[i * 4 + k]));
+      n += change >= 40;
+    }
+    return n;
+  };
+  const u32 drawn = changedRound(shown, hidden), undrawn = changedRound(hidden, hiddenAgain);
+  std::cout << "chips: " << drawn << " pixels changed round them drawn, " << undrawn << " undrawn; the farthest "
+            << farthest << " from the hit\n";
+  EXPECT_LE(farthest, 80.0f) << "the chips are not by the wall";
+  EXPECT_GE(drawn, 30u) << "the chips do not show";
+  EXPECT_LE(undrawn, 4u) << "the pictures change without the chips";
 }
 
 }  // namespace

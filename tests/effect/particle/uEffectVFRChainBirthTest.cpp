@@ -539,6 +539,44 @@ TEST(EffectArcs, EachStepMovesTheStrandsWithTheirBasesAndTheWindSparesTheMiddle)
   EXPECT_NEAR(distance(rig.key(p, 0, 1, 1), rig.key(p, 0, 1, 0)), 2.0f, 1e-4f);
 }
 
+// The arc lies in the particle's own matrix: born turned a half turn about
+// Z, its ends and bulge turn with it; a spin of a half turn a step brings
+// the bases back round in the next step (the update builds the matrix
+// from the step's angles before it steps the strands).
+TEST(EffectArcs, TheArcTurnsWithTheParticlesAnglesAtItsBirthAndInEachStep) {
+  constexpr f32 kHalfTurn = 3.14159265f;
+  constexpr u32 kAngleZ = 368 + 16, kSpinZ = 392 + 16;
+  ArcRig rig;
+  putAt<f32>(rig.mBlock, kAngleZ, kHalfTurn);
+  auto& p = rig.born(ZeVector3(0, 0, 10));
+  ASSERT_NE(uEffectVFR::getStrandChain(rig.mGroup, p), nullptr);
+  uEffectVFR::StrandChain& arc = rig.arc(p);
+  const ZeVector3 turned[3] = {{-2, 0, 10}, {0, -1, 10}, {2, 0, 10}};
+  for (u32 j = 0; j < 3; ++j) {
+    SCOPED_TRACE(j);
+    const ZeVector4& base = arc.strand(j)[6];
+    EXPECT_NEAR(distance(ZeVector3(base.x, base.y, base.z), turned[j]), 0.0f, 2e-3f);
+  }
+  // Unturned and unspun, the pass keeps the bases where they are; spun, a
+  // step takes them round to the untouched arc.
+  for (const f32 spin : {0.0f, kHalfTurn}) {
+    SCOPED_TRACE(spin);
+    ArcRig stepped;
+    putAt<f32>(stepped.mBlock, kAngleZ, kHalfTurn);
+    putAt<f32>(stepped.mBlock, kSpinZ, spin);
+    auto& q = stepped.born(ZeVector3(0, 0, 10));
+    ASSERT_NE(uEffectVFR::getStrandChain(stepped.mGroup, q), nullptr);
+    stepped.mUnit.runParticlePass(stepped.mGroup);
+    ASSERT_NE(stepped.mGroup.mpLiveHead, nullptr);
+    const ZeVector3 round[3] = {{2, 0, 10}, {0, 1, 10}, {-2, 0, 10}};
+    for (u32 j = 0; j < 3; ++j) {
+      const ZeVector4& base = stepped.arc(q).strand(j)[6];
+      EXPECT_NEAR(distance(ZeVector3(base.x, base.y, base.z), spin != 0.0f ? round[j] : turned[j]), 0.0f, 2e-3f)
+          << "strand " << j;
+    }
+  }
+}
+
 // ---- The group's strand and chain (move type 4): three points, 4 long,
 // hanging along -Y from the emitter at (0, 0, 5), in the emitter's frame
 // at scale |(1, 1, 1)| x path length 0.5.

@@ -173,3 +173,22 @@ TEST_F(PrimModel, IndicesOutsideTheModelDrawNothing) {
   c->mpModel = nullptr;
   EXPECT_FALSE(c->drawModelPrimitive(at(-10), 0, 0xFFFFFFFF, 256, sPrim::DefaultParam, 0, 1.0f, mScroll));
 }
+
+// Each primitive draws through its own scene declaration (the one its
+// material's vertex type names): a rigid model's (8) as well as a skinned
+// one's (0).
+TEST_F(PrimModel, EachMaterialDrawsThroughItsPrimitivesSceneDeclaration) {
+  cTrans::VertexDecl skinned, rigid;
+  cTrans::VertexDecl* const kept[2] = {mpShader->mpSysVertexDecl[0], mpShader->mpSysVertexDecl[8]};
+  mpShader->mpSysVertexDecl[0] = &skinned;
+  mpShader->mpSysVertexDecl[8] = &rigid;
+  mModel.mPrimitive[0].mStateBNo = 0;
+  mModel.mPrimitive[1].mStateBNo = 8;
+  sPrim::Context* c = bound();
+  ASSERT_TRUE(c->drawModelPrimitive(at(-10), 1, 0xFFFFFFFF, 256, sPrim::DefaultParam, 0, 1.0f, mScroll));
+  EXPECT_EQ(trans()->mpState->mStream.mpVertexDecl, &rigid);
+  ASSERT_TRUE(c->drawModelPrimitive(at(-10), 0, 0xFFFFFFFF, 256, sPrim::DefaultParam, 0, 1.0f, mScroll));
+  EXPECT_EQ(trans()->mpState->mStream.mpVertexDecl, &skinned);
+  mpShader->mpSysVertexDecl[0] = kept[0];
+  mpShader->mpSysVertexDecl[8] = kept[1];
+}
