@@ -3828,6 +3828,16 @@ TEST_F(Greyward5Flow, StageOneHundredsCornerMotesShowWhileViewZerosCameraIsInThe
     ASSERT_FALSE(counts.empty()) << "no view submitted the motes";
     for (u32 c : counts) EXPECT_EQ(c, counts[0]) << "the views submitted different counts";
     EXPECT_LE(counts[0], liveParticles(drift));
+    EXPECT_EQ(batch.mFillCount, 1u) << "the records not filled once in a frame of " << counts.size() << " views";
+  }
+  // Turned the other way in the corner (other views, other passes drawing
+  // it): still one fill a frame.
+  for (u32 f = 0; f < 3; ++f) {
+    camera->mQFPS.mForceEye = inCorner;
+    camera->mQFPS.mForceTarget = inCorner + ZeVector3(100.0f, 50.0f, 100.0f);
+    camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
+    frame();
+    EXPECT_EQ(drift.mpGpuBatch->mFillCount, 1u);
   }
   EXPECT_EQ(viewsFrom(yard) & 1u, 0u) << "and not once the camera is out again";
   EXPECT_FALSE(motes->mFlags & cUnit::kFlagMove);
