@@ -231,8 +231,8 @@ BurstList laserFlash();
 // Tumbling leaves (particle type 2, blended quads of `texture`'s first
 // cell): falling from anywhere in the box of half sizes `half` round `at`,
 // turning about every axis, `kTumblingLeafNum` of them at most.
-constexpr u16 kTumblingLeafNum = 140;
-constexpr f32 kTumblingLeafHalf = 22.0f;
+constexpr u16 kTumblingLeafNum = 200;
+constexpr f32 kTumblingLeafHalf = 24.0f;
 std::vector<u8> tumblingLeaves(const char* texture, const f32 at[3], const f32 half[3]);
 
 }  // namespace effectkit

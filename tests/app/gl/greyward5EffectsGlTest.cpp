@@ -226,7 +226,6 @@ TEST_F(EffectsGl, TheLeafShadowsLeavesShadeThePavingUnderThem) {
   };
   leaves->setSwitch(uProjectionEffect::kTransEffect, false);
   const std::vector<u8> shaded = captureHeld(eye, target, 4, "leaf_shade", &mW, &mH);
-  captureHeld(ZeVector3(0.5f * (x0 + x1), 1300.0f, 0.5f * (z0 + z1) - 200.0f), ZeVector3(0.5f * (x0 + x1), 0.0f, 0.5f * (z0 + z1)), 30, "leaf_shade_above", &mW, &mH);
   shadow->setDraw(false);
   const std::vector<u8> bare = captureHeld(eye, target, 4, "leaf_shade_hidden", &mW, &mH);
   const std::vector<u8> bareLater = captureHeld(eye, target, 30, "leaf_shade_hidden_later", &mW, &mH);
