@@ -185,7 +185,8 @@ void uProjectionEffect::draw(cTrans* context) {
   const cTrans::PassState* s = context->getState();
   if (mpRTTexture && mpRTTexture->mpTexture && s && s->getPassKind() == kPassKind) drawProjection(context);
   // The owned shadow is in no line, so nothing else reads its draw bit.
-  if (mpProjectionShadow && (mpProjectionShadow->mFlags & cUnit::kFlagTrans)) mpProjectionShadow->draw(context);
+  if (mpProjectionShadow && (mpProjectionShadow->mFlags & cUnit::kFlagTrans))
+    mpProjectionShadow->draw(context);
 }
 
 const ZeMatrix& uProjectionEffect::getProjection() {

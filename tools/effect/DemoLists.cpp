@@ -182,8 +182,8 @@ void writeBurstEntry(EflBuilder& b, const BurstList& s, u32 entry = 0) {
   const u32 part = b.addBlock(s.streakPoints ? kChainBlockSize : PF::kMinSize);
   b.data()[part + PF::kPassBits] = 1;  // the ordinary pass
   b.data()[part + PF::kAxisCode] = 6;
-  if (s.gpu) b.putU32(part + kDrawWord, s.additive ? kGpuDrawAdded : kGpuDrawBlended);
-  else b.putU32(part + kDrawWord, s.additive ? kDrawAdded : kDrawBlended);
+  const u32 added = s.gpu ? kGpuDrawAdded : kDrawAdded, blended = s.gpu ? kGpuDrawBlended : kDrawBlended;
+  b.putU32(part + kDrawWord, s.additive ? added : blended);
   b.putF32(part + kSize, s.size);
   b.putF32(part + kSize + 4, s.sizeRange);
   b.putF32(part + kSizeSpeed, s.growth);

@@ -134,16 +134,14 @@ void addEffect2DEntries(std::vector<Entry>* out) {
 void addLeafShadowUnit(SdlWriter& w) {
   const f32 x = 0.5f * (kLeafShadeX[0] + kLeafShadeX[1]), z = 0.5f * (kLeafShadeZ[0] + kLeafShadeZ[1]);
   // Straight down, the box's x across the target and its z up it.
-  const u32 unit = addStageUnit(w, kBrazierFxLine, kLeafShadowName, kStageEffects[4].mClass,
-                                {vectorValue("mViewPos", ZeVector4(x, kLeafShadowHeight, z, 0)),
-                                 vectorValue("mViewDir", ZeVector4(0, -1, 0, 0)),
-                                 vectorValue("mViewUpVec", ZeVector4(0, 0, 1, 0)),
-                                 floatValue("mViewWidth", kLeafShadeX[1] - kLeafShadeX[0]),
-                                 floatValue("mViewHeight", kLeafShadeZ[1] - kLeafShadeZ[0]),
-                                 floatValue("mViewNear", 10.0f), floatValue("mViewFar", kLeafShadowFar),
-                                 floatValue("mShadowFadeInEnd", 20.0f),
-                                 floatValue("mShadowFadeOutStart", kLeafShadowFar - 10.0f),
-                                 integerValue("mShadowChannel", 3)});
+  const u32 unit = addStageUnit(
+      w, kBrazierFxLine, kLeafShadowName, kStageEffects[4].mClass,
+      {vectorValue("mViewPos", ZeVector4(x, kLeafShadowHeight, z, 0)),
+       vectorValue("mViewDir", ZeVector4(0, -1, 0, 0)), vectorValue("mViewUpVec", ZeVector4(0, 0, 1, 0)),
+       floatValue("mViewWidth", kLeafShadeX[1] - kLeafShadeX[0]),
+       floatValue("mViewHeight", kLeafShadeZ[1] - kLeafShadeZ[0]), floatValue("mViewNear", 10.0f),
+       floatValue("mViewFar", kLeafShadowFar), floatValue("mShadowFadeInEnd", 20.0f),
+       floatValue("mShadowFadeOutStart", kLeafShadowFar - 10.0f), integerValue("mShadowChannel", 3)});
   std::vector<u8> on;
   SdlWriter::append(on, u8(1));
   w.tracks.push_back({rScheduler::kTypeFlag, u8(ZeProperty::kBool), unit, "mProjectionShadow", 0,

@@ -23,7 +23,8 @@ inline constexpr StageEffect kStageEffects[] = {
     {"sNoxEffect", "sNoxEffect", true},
     {"hud_embers", "uEffect2D", false},  // placed by addEffect2DUnits
     {"board_fx", "uEffect2D", false},    // placed by addEffect2DUnits
-    {"leaf_shadow", "uProjectionEffect", false},  // placed by addLeafShadowUnit
+    // placed by addLeafShadowUnit
+    {"leaf_shadow", "uProjectionEffect", false},
 };
 
 constexpr f32 kWindBaseDir[3] = {0.8f, 0.0f, 0.6f};

@@ -6,6 +6,7 @@
 // "corner_motes_hidden.png" with the motes' draw bit cleared); and the leaf
 // shadow's shade on the east paving.
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
