@@ -66,6 +66,7 @@ u32 uEffectVFR::drawGpuBatch(cTrans* context, Group& group, bool lerp) {
   // belong to other batches.
   const bool write = batch->claimWrite();
   GpuParticleRecord* out = write ? batch->mpRecords : nullptr;
+  if (write) ++batch->mFillCount;
   const f32 t = lerp ? mTimeInterpolationRate - std::floor(mTimeInterpolationRate) : 0.0f;
   u32 count = 0;
   for (ParticleHeader* h = group.mpLiveHead; h; h = h->mpNext) {

@@ -184,7 +184,9 @@ void uProjectionEffect::draw(cTrans* context) {
   if (!getSwitch(kTransProjection)) return;
   const cTrans::PassState* s = context->getState();
   if (mpRTTexture && mpRTTexture->mpTexture && s && s->getPassKind() == kPassKind) drawProjection(context);
-  if (mpProjectionShadow) mpProjectionShadow->draw(context);
+  // The owned shadow is in no line, so nothing else reads its draw bit.
+  if (mpProjectionShadow && (mpProjectionShadow->mFlags & cUnit::kFlagTrans))
+    mpProjectionShadow->draw(context);
 }
 
 const ZeMatrix& uProjectionEffect::getProjection() {

@@ -199,6 +199,7 @@ void sGpuParticle::relay() {
       delete b;
     } else {
       std::memset(b->mViewCount, 0, sizeof b->mViewCount);
+      b->mFillCount = 0;
       const bool fits = mapped && u64(offset) + b->mCapacity < mBatchParticleNum;
       b->mOffset = fits ? offset : 0;
       b->mpRecords = fits ? mapped + offset : nullptr;

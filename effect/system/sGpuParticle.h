@@ -54,6 +54,9 @@ struct GpuParticleBatch {
   // writes the records only when its increment raised it from 0 to 1.
   std::atomic<u32> mClaim{1};
   u32 mViewCount[8] = {};  // particles drawn this frame, by view record
+  // Fills of the records this frame: 1 for a batch drawn, whatever the
+  // number of views that drew it (the claim's winner alone writes).
+  u32 mFillCount = 0;
   GpuParticleView mView[8];
   bool claimWrite() { return mClaim.fetch_add(1, std::memory_order_acq_rel) == 0 && mpRecords; }
 };

@@ -132,6 +132,8 @@
 #include "tools/model/HeldModels.h"
 #include "tools/sound/BootPresets.h"
 #include "tools/stage/StageEffects.h"
+#include "effect/particle/uProjectionEffect.h"
+#include "render/shadow/uProjectionShadow.h"
 #include "tools/stage/StageLightLinks.h"
 #include "tools/stage/StageSound.h"
 #include "game/enemy/intel/uEmIntel.h"
@@ -3834,9 +3836,66 @@ TEST_F(Greyward5Flow, StageOneHundredsCornerMotesShowWhileViewZerosCameraIsInThe
     ASSERT_FALSE(counts.empty()) << "no view submitted the motes";
     for (u32 c : counts) EXPECT_EQ(c, counts[0]) << "the views submitted different counts";
     EXPECT_LE(counts[0], liveParticles(drift));
+    EXPECT_EQ(batch.mFillCount, 1u) << "the records not filled once in a frame of " << counts.size() << " views";
+  }
+  // Turned the other way in the corner (other views, other passes drawing
+  // it): still one fill a frame.
+  for (u32 f = 0; f < 3; ++f) {
+    camera->mQFPS.mForceEye = inCorner;
+    camera->mQFPS.mForceTarget = inCorner + ZeVector3(100.0f, 50.0f, 100.0f);
+    camera->mQFPS.mbForceEye = camera->mQFPS.mbForceTarget = 1;
+    frame();
+    EXPECT_EQ(drift.mpGpuBatch->mFillCount, 1u);
   }
   EXPECT_EQ(viewsFrom(yard) & 1u, 0u) << "and not once the camera is out again";
   EXPECT_FALSE(motes->mFlags & cUnit::kFlagMove);
+}
+
+// Stage 100's leaf shadow: a projected effect unit on the stage's scheduler
+// playing the tumbling leaves, its render target and its shadow unit filled
+// from it. Every frame records one projection pass into the target, labelled
+// with the list's path, in a sub-scene of its own below the frame's 31 (the
+// counter counts down from there), that clears colour and depth to 0 and 1
+// before the leaves' draws, the unit's scene draw on or off.
+TEST_F(Greyward5Flow, StageOneHundredsLeafShadowDrawsItsProjectionPassEveryFrame) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  auto* leaves = scheduledUnit<uProjectionEffect>(stagetool::kLeafShadowName);
+  ASSERT_NE(leaves, nullptr);
+  ASSERT_NE(leaves->getEffectList(), nullptr);
+  EXPECT_STREQ(leaves->getEffectList()->getPath(), stagetool::kLeafShadowList);
+  ASSERT_NE(leaves->getRTTexture(), nullptr);
+  EXPECT_STREQ(leaves->getRTTexture()->getPath(), stagetool::kLeafShadowTarget);
+  EXPECT_EQ(leaves->getRTTexture()->mWidth, stagetool::kLeafShadowTargetSize);
+  uProjectionShadow* shadow = leaves->getProjectionShadow();
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->getTexture(), leaves->getRTTexture());
+  EXPECT_EQ(shadow->mChannel, 3u) << "cast by the leaves' alpha";
+  EXPECT_EQ(shadow->mLightDir, ZeVector3(0, -1, 0));
+  ASSERT_EQ(leaves->getGroupNum(), 1u);
+  EXPECT_EQ(leaves->getGroup(0)->mDrawType, 2);
+  for (u32 f = 0; f < 60; ++f) frame();
+  EXPECT_GT(liveParticles(*leaves->getGroup(0)), 30u) << "the leaves fall";
+  for (bool inScene : {true, false}) {
+    leaves->setSwitch(uProjectionEffect::kTransEffect, inScene);
+    for (u32 f = 0; f < 3; ++f) {
+      frame();
+      std::vector<lighttest::Pass> mine, others;
+      for (u32 c = 0; c < sRender::kContextMax; ++c)
+        for (const lighttest::Pass& p : lighttest::passes(*sRender::get()->getTrans(c)))
+          (p.mName == stagetool::kLeafShadowList ? mine : others).push_back(p);
+      ASSERT_EQ(mine.size(), 1u) << "one projection pass a frame";
+      const lighttest::Pass& pass = mine[0];
+      EXPECT_LT(pass.mSubScene, 31u);
+      EXPECT_EQ(pass.mColour, uProjectionEffect::kPassMarker);
+      for (const lighttest::Pass& o : others) EXPECT_NE(o.mSubScene, pass.mSubScene) << "shared with " << o.mName;
+      const lighttest::Item* clear = pass.first(CMD_CLEAR);
+      ASSERT_NE(clear, nullptr);
+      EXPECT_EQ(clear->as<cTransClear>().mFlags, uProjectionEffect::kClearFlags);
+      EXPECT_EQ(clear->as<cTransClear>().mColour, 0u);
+      EXPECT_EQ(clear->as<cTransClear>().mDepth, 1.0f);
+    }
+  }
+  leaves->setSwitch(uProjectionEffect::kTransEffect, true);
 }
 
 // Stage 100 at progress 1100 (the partner may not act freely): the players

@@ -22,6 +22,11 @@ using LF = rEffectList::Field;
 constexpr u32 kDrawWord = 16, kSize = 32, kSizeSpeed = 40, kColourRange = 72;
 // Source SRC_ALPHA (4); destination ONE (1) or INV_SRC_ALPHA (5).
 constexpr u32 kDrawAdded = (1u << 20) | (4u << 16), kDrawBlended = (5u << 20) | (4u << 16);
+// The GPU batch's block lays the same word otherwise: the operation in bits
+// 16-18, the source in 24-27, the destination in 20-23. The billboards'
+// word read there is the maximum operation, which takes no alpha: a
+// mote drew as its cell's whole pale square.
+constexpr u32 kGpuDrawAdded = (4u << 24) | (1u << 20), kGpuDrawBlended = (4u << 24) | (5u << 20);
 // Motion block fields of kind 1: the axis word (base axis in bits 8-11, the
 // child block's offset in its high half), the speed and gravity pairs.
 constexpr u32 kMotionFlags = 0, kAxisWord = 4, kChildWord = 6, kSpeed = 40, kGravity = 48;
@@ -177,7 +182,8 @@ void writeBurstEntry(EflBuilder& b, const BurstList& s, u32 entry = 0) {
   const u32 part = b.addBlock(s.streakPoints ? kChainBlockSize : PF::kMinSize);
   b.data()[part + PF::kPassBits] = 1;  // the ordinary pass
   b.data()[part + PF::kAxisCode] = 6;
-  b.putU32(part + kDrawWord, s.additive ? kDrawAdded : kDrawBlended);
+  const u32 added = s.gpu ? kGpuDrawAdded : kDrawAdded, blended = s.gpu ? kGpuDrawBlended : kDrawBlended;
+  b.putU32(part + kDrawWord, s.additive ? added : blended);
   b.putF32(part + kSize, s.size);
   b.putF32(part + kSize + 4, s.sizeRange);
   b.putF32(part + kSizeSpeed, s.growth);
@@ -216,6 +222,7 @@ void writeBurstEntry(EflBuilder& b, const BurstList& s, u32 entry = 0) {
 // word (plane mode in bits 0-3, the aim axis in 8-11, camera facing in
 // 20-23), the Z angle's range, the half width and height, the corner
 // scales.
+constexpr u32 kAngleX = 368, kAngularSpeedX = 392;
 constexpr u32 kValueA = 24, kQuadWord = 416, kAngleZ = 384, kHalfWidth = 432, kHalfHeight = 440, kCornerScales = 464,
               kQuadBlockSize = 480;
 // The emitter relation that takes the reference's position only.
@@ -1079,7 +1086,7 @@ BurstList cornerMotes(const f32 at[3]) {
   for (u32 a = 0; a < 3; ++a) s.at[a] = at[a];
   s.shape = 7, s.radius = 100.0f, s.directionMode = 1;
   s.speed = 0.05f, s.speedRange = 0.1f, s.gravity = -0.002f;
-  s.size = 0.06f, s.sizeRange = 0.02f;
+  s.size = 0.1f, s.sizeRange = 0.04f;
   s.colour = 0xE0FFE8B0u;
   s.additive = true;
   s.fadeIn = 15, s.hold = 60, s.holdRange = 30, s.fadeOut = 15;
@@ -1218,6 +1225,56 @@ std::vector<u8> chainSeedList() {
   b.setEntry(0, EflBuilder::typed(gen, 2), EflBuilder::typed(arc, 17), 0, EflBuilder::typed(motion, 1));
   b.setEntry(1, EflBuilder::typed(gen, 2), EflBuilder::typed(rope, 12), 0, EflBuilder::typed(motion, 1));
   b.setEntry(2, EflBuilder::typed(gen, 2), EflBuilder::typed(dot, 0), 0, EflBuilder::typed(path, 4));
+  return b.build();
+}
+
+std::vector<u8> tumblingLeaves(const char* texture, const f32 at[3], const f32 half[3]) {
+  // A leaf a step (while there is room) from anywhere in the box, falling
+  // half a unit or more a step and turning about all three axes as it
+  // goes, for five seconds: from the box's top it stops short of 240 down.
+  BurstList s;
+  s.count = 1, s.steps = 65535, s.capacity = kTumblingLeafNum;
+  s.repeats = true;
+  for (u32 a = 0; a < 3; ++a) s.at[a] = at[a];
+  s.speed = -0.5f, s.speedRange = -0.3f;
+  s.fadeIn = 10, s.hold = 280, s.holdRange = 40, s.fadeOut = 20;
+  EflBuilder b(1);
+  b.mBaseFps = 60.0f;
+  const u32 gen = writeGenerator(b, s);
+  // A box (shape 1) of the half sizes given, in place of the radii.
+  b.data()[gen + SF::kShapeType] = 1;
+  for (u32 a = 0; a < 3; ++a) {
+    b.putF32(gen + SF::kShapeSize + 8 * a, half[a]);
+    b.putF32(gen + SF::kShapeSize + 8 * a + 4, 0.0f);
+  }
+  const u32 part = b.addBlock(kQuadBlockSize);
+  b.data()[part + PF::kPassBits] = 1;
+  b.data()[part + PF::kAxisCode] = 6;
+  b.putU32(part + kDrawWord, kDrawBlended);
+  b.putF32(part + kValueA, 1.0f);
+  b.putF32(part + kSize, 1.0f);
+  b.putU32(part + kColourRange, 0xFFFFFFFFu);
+  b.putU32(part + kColourRange + 4, 0xFFFFFFFFu);
+  b.putPath(part + LF::kPartTex0, texture);
+  b.putPath(part + LF::kPartAnim, kDemoCellAnim);
+  // In the quad's own plane, turned by its angles alone (no camera facing).
+  b.putU32(part + kQuadWord, kQuadInXYPlane | kQuadNoAim << 8);
+  for (u32 a = 0; a < 3; ++a) {
+    b.putF32(part + kAngleX + 8 * a + 4, kFullTurn);
+    b.putF32(part + kAngularSpeedX + 8 * a, -0.03f);
+    b.putF32(part + kAngularSpeedX + 8 * a + 4, 0.06f);
+  }
+  b.putF32(part + kHalfWidth, kTumblingLeafHalf);
+  b.putF32(part + kHalfHeight, kTumblingLeafHalf);
+  for (u32 i = 0; i < 4; ++i) b.putF32(part + kCornerScales + 4 * i, 1.0f);
+  const u32 fade = b.addBlock(16);
+  b.putU16(fade + 0, s.fadeIn);
+  b.putU16(fade + 4, s.hold);
+  b.putU16(fade + 6, s.holdRange);
+  b.putU16(fade + 8, s.fadeOut);
+  const u32 motion = writeMotion(b, s);
+  b.setEntry(0, EflBuilder::typed(gen, 2), EflBuilder::typed(part, 2), EflBuilder::typed(fade, 1),
+             EflBuilder::typed(motion, 1));
   return b.build();
 }
 

@@ -242,4 +242,11 @@ BurstList laserGlow();
 BurstList laserDust();
 BurstList laserFlash();
 
+// Tumbling leaves (particle type 2, blended quads of `texture`'s first
+// cell): falling from anywhere in the box of half sizes `half` round `at`,
+// turning about every axis, `kTumblingLeafNum` of them at most.
+constexpr u16 kTumblingLeafNum = 200;
+constexpr f32 kTumblingLeafHalf = 24.0f;
+std::vector<u8> tumblingLeaves(const char* texture, const f32 at[3], const f32 half[3]);
+
 }  // namespace effectkit

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "core/object/ZeProperty.h"
+#include "effect/particle/rEffectList.h"
 #include "resource/rScheduler.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/art/Textures.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/effect/E2dBuilder.h"
 #include "tools/effect/EffectKit.h"
 #include "tools/formats/RtxWriter.h"
@@ -51,6 +53,7 @@ void addStageEffects(SdlWriter& w) {
   for (const StageEffect& row : kStageEffects)
     if (row.mbSystem) addBreeze(w, row);
   addEffect2DUnits(w);
+  addLeafShadowUnit(w);
 }
 
 void addBrazierUnits(SdlWriter& w) {
@@ -126,6 +129,42 @@ void addEffect2DEntries(std::vector<Entry>* out) {
   out->push_back({kBoardFx, "rEffect2D", effectkit::boardSparks(targets, kParchment, kEmberSheet, kEmberAnim)});
   out->push_back({kNoticeboardModel, "rModel",
                   litTextureModel(kBoardTargets[0], kBoardTargets[1], {panelFace(kNoticeboardPos, kNoticeboardSize, 0.0f)}, panelUv)});
+}
+
+void addLeafShadowUnit(SdlWriter& w) {
+  const f32 x = 0.5f * (kLeafShadeX[0] + kLeafShadeX[1]), z = 0.5f * (kLeafShadeZ[0] + kLeafShadeZ[1]);
+  // Straight down, the box's x across the target and its z up it.
+  const u32 unit = addStageUnit(
+      w, kBrazierFxLine, kLeafShadowName, kStageEffects[4].mClass,
+      {vectorValue("mViewPos", ZeVector4(x, kLeafShadowHeight, z, 0)),
+       vectorValue("mViewDir", ZeVector4(0, -1, 0, 0)), vectorValue("mViewUpVec", ZeVector4(0, 0, 1, 0)),
+       floatValue("mViewWidth", kLeafShadeX[1] - kLeafShadeX[0]),
+       floatValue("mViewHeight", kLeafShadeZ[1] - kLeafShadeZ[0]), floatValue("mViewNear", 10.0f),
+       floatValue("mViewFar", kLeafShadowFar), floatValue("mShadowFadeInEnd", 20.0f),
+       floatValue("mShadowFadeOutStart", kLeafShadowFar - 10.0f), integerValue("mShadowChannel", 3)});
+  std::vector<u8> on;
+  SdlWriter::append(on, u8(1));
+  w.tracks.push_back({rScheduler::kTypeFlag, u8(ZeProperty::kBool), unit, "mProjectionShadow", 0,
+                      {0 | rScheduler::kModeHold << 24}, on});
+  addStageResource(w, unit, "mpRTTexture", "rRenderTargetTexture", kLeafShadowTarget);
+  addStageResource(w, unit, "mpEffectList", "rEffectList", kLeafShadowList);
+}
+
+void addLeafShadowEntries(std::vector<Entry>* out) {
+  rtxWriter::Target target;
+  target.width = target.height = kLeafShadowTargetSize;
+  out->push_back({kLeafShadowTarget, "rRenderTargetTexture", rtxWriter::build(target)});
+}
+
+bool writeLeafShadowFiles(const std::string& root) {
+  const f32 at[3] = {0.5f * (kLeafShadeX[0] + kLeafShadeX[1]), 0.5f * (kLeafFallTop + kLeafFallBottom),
+                     0.5f * (kLeafShadeZ[0] + kLeafShadeZ[1])};
+  // The box a little inside the shade, so that a tumbling leaf stays in it.
+  const f32 half[3] = {0.5f * (kLeafShadeX[1] - kLeafShadeX[0]) - effectkit::kTumblingLeafHalf,
+                       0.5f * (kLeafFallTop - kLeafFallBottom),
+                       0.5f * (kLeafShadeZ[1] - kLeafShadeZ[0]) - effectkit::kTumblingLeafHalf};
+  return writeLooseFile(resourceFile(root, rEffectList::DTI, kLeafShadowList),
+                        effectkit::tumblingLeaves(kLeafSheet, at, half));
 }
 
 }  // namespace stagetool

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ZeTypes.h"
+#include <string>
 #include <vector>
 
 #include "tools/formats/SdlWriter.h"
@@ -22,6 +23,8 @@ inline constexpr StageEffect kStageEffects[] = {
     {"sNoxEffect", "sNoxEffect", true},
     {"hud_embers", "uEffect2D", false},  // placed by addEffect2DUnits
     {"board_fx", "uEffect2D", false},    // placed by addEffect2DUnits
+    // placed by addLeafShadowUnit
+    {"leaf_shadow", "uProjectionEffect", false},
 };
 
 constexpr f32 kWindBaseDir[3] = {0.8f, 0.0f, 0.6f};
@@ -102,5 +105,26 @@ constexpr f32 kNoticeboardPos[3] = {-150.0f, 150.0f, 1495.0f};
 constexpr f32 kNoticeboardSize[2] = {200.0f, 150.0f};
 void addEffect2DUnits(SdlWriter& w);
 void addEffect2DEntries(std::vector<Entry>* out);
+
+// "leaf_shadow": a projected effect unit above the east half of the paving,
+// between the fountain and the east wall (the set's falling leaves keep the
+// west side). Its list's leaves tumble down through the box over the shade
+// (x kLeafShadeX, z kLeafShadeZ) from kLeafFallTop to kLeafFallBottom, seen
+// in the scene and, from kLeafShadowHeight straight above, drawn into the
+// render target, which its shadow unit casts down onto the paving by its
+// alpha: a shade that moves with the leaves.
+constexpr const char* kLeafShadowName = kStageEffects[4].mName;
+constexpr const char* kLeafShadowList = "effect\\efl\\s100\\leaves";
+constexpr const char* kLeafShadowTarget = "effect\\tex\\s100\\leaves_rt";
+constexpr u32 kLeafShadowTargetSize = 256;
+constexpr f32 kLeafShadeX[2] = {1500.0f, 1800.0f}, kLeafShadeZ[2] = {-100.0f, 300.0f};
+constexpr f32 kLeafFallTop = 400.0f, kLeafFallBottom = 240.0f, kLeafShadowHeight = 800.0f;
+constexpr f32 kLeafShadowFar = 1000.0f;
+void addLeafShadowUnit(SdlWriter& w);
+// Its render target (in the stage's archive).
+void addLeafShadowEntries(std::vector<Entry>* out);
+// Its list, a loose file (in the archive it would play as the stage's own
+// effect); false on a write failure.
+bool writeLeafShadowFiles(const std::string& root);
 
 }  // namespace stagetool

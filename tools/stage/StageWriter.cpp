@@ -965,6 +965,7 @@ std::vector<Entry> stageEntries(s32 stage) {
     addPoolEntries(&out);
     addBrazierEntries(&out);
     addEffect2DEntries(&out);
+    addLeafShadowEntries(&out);
     out.push_back(entry(kGutterModel, "rModel", gutterModel()));
   }
   if (stage == kStageNo) addEnemyEntries(&out);
@@ -1485,7 +1486,8 @@ bool writeStage100(const std::string& root) {
          writeTrainingCornerFiles(root) && writeControlCornerFiles(root) && writeSetPieceFiles(root) &&
          writeWindowFiles(root) && writeBlastPropsFiles(root) && writePileFiles(root) && writeGlassPropsFiles(root) &&
          writeSpikeTrapFiles(root) && writeCorpseFiles(root) &&
-         writeDecorFiles(root);
+         writeDecorFiles(root) &&
+         writeLeafShadowFiles(root);
 }
 
 }  // namespace stagetool

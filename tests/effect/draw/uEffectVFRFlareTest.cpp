@@ -344,6 +344,7 @@ TEST_F(EffectGpuDraw, TwoContextsOnTwoThreadsWriteTheRecordsOnceAndSubmitTheSame
   EXPECT_EQ(counts[0], 3u);
   EXPECT_EQ(counts[1], 3u);
   EXPECT_EQ(mBatch.mClaim.load(), 2u) << "one claim each";
+  EXPECT_EQ(mBatch.mFillCount, 1u) << "the records filled once";
   EXPECT_EQ(mBatch.mViewCount[0], 3u);
   EXPECT_EQ(mBatch.mViewCount[1], 3u);
   // The three records in list order, then the untouched rest.

@@ -189,17 +189,20 @@ TEST_F(ProjectionEffect, SleepOtherPassKindsAndMissingTexturesSkipThePass) {
     bool mSleep, mTexture;
     size_t mPasses;
     bool mShadowDraws;
+    bool mShadowHidden = false;
   } cases[] = {
       {"main pass", cTrans::kPassOrdinary, false, true, 1, true},
       {"shadow pass", cTrans::kPassShadowCast, false, true, 0, true},
       {"asleep", cTrans::kPassOrdinary, true, true, 0, false},
       {"no texture", cTrans::kPassOrdinary, false, false, 0, true},
+      {"shadow's draw bit cleared", cTrans::kPassOrdinary, false, true, 1, false, true},
   };
   rTexture* texture = e->getRTTexture();
   texture->addRef();
   for (const auto& k : cases) {
     e->setSleep(k.mSleep);
     e->setRTTexture(k.mTexture ? texture : nullptr);
+    e->getProjectionShadow()->setDraw(!k.mShadowHidden);
     scene(k.mPassKind);
     e->draw(&mCtx);
     EXPECT_EQ(lighttest::passes(mCtx).size(), k.mPasses) << k.mWhat;

@@ -605,6 +605,7 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kBoardTargets[2], {"rtex", Receiver::kNone, -1}},
       {stagetool::kBoardFx, {"e2d", Receiver::kNone, -1}},
       {stagetool::kNoticeboardModel, {"mod", Receiver::kNone, -1}},
+      {stagetool::kLeafShadowTarget, {"rtex", Receiver::kNone, -1}},
       {stagetool::kCrowdNestModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kCrowdCrawlerModel, {"mod", Receiver::kNone, -1}},
       {stagetool::kCrowdPath, {"pth", Receiver::kNone, -1}},
