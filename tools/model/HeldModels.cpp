@@ -10,6 +10,7 @@
 #include "tools/art/Textures.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/model/CharacterBuilder.h"
+#include "tools/model/FlatBoxes.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/model/SceneVertex.h"
@@ -1924,6 +1925,19 @@ modelWriter::Model jeepGunShield() {
   artMesh::bindTo(&plate, 0);
   figureBuild::layOut(&model, {plate});
   return model;
+}
+
+modelWriter::Model coal() {
+  modelWriter::Model m;
+  m.textures = {kSwatchTexture};
+  // Not lit by the scene: an effect binds no light group, and a coal glows.
+  modelWriter::Material mat = flatBoxes::material(false, 0, false);
+  mat.textures[modelWriter::kBaseMap] = 1;
+  m.materials = {mat};
+  figureBuild::layOut(&m, {join({{artMesh::ellipsoid({0, 0, 0}, {kCoalRadius, 0.7f * kCoalRadius, 0.85f * kCoalRadius},
+                                                      8, 5),
+                                  kYellow}})});
+  return m;
 }
 
 }  // namespace heldModels

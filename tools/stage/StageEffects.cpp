@@ -2,6 +2,7 @@
 #include "tools/stage/StageEffects.h"
 
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "core/object/ZeProperty.h"
@@ -12,6 +13,7 @@
 #include "tools/effect/EffectKit.h"
 #include "tools/formats/RtxWriter.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageLamp.h"
 #include "tools/stage/StageUnits.h"
 
@@ -71,12 +73,14 @@ void addBrazierUnits(SdlWriter& w) {
                                    vectorValue("mDirectionVec", ZeVector4(0, 1, 0, 0))});
     addStageResource(w, unit, "mpSetData", "rEffectSetData", row.mSetData);
   }
+  addGlowUnits(w);
 }
 
 void addBrazierEntries(std::vector<Entry>* out) {
   out->push_back({kBrazierFireSheet, "rTexture", effectkit::fireSheet()});
   out->push_back({kBrazierSmokeSheet, "rTexture", effectkit::smokeSheet()});
   out->push_back({kBrazierAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::fireAnimation())});
+  out->push_back({kCoalModel, "rModel", modelWriter::build(heldModels::coal())});
   out->push_back({kBrazierList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::brazierList())});
   out->push_back({kLampFlameList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::lampFlameList())});
   out->push_back({kBrazierModel, "rModel", modelWriter::build(heldModels::brazier())});
@@ -94,6 +98,7 @@ void addBrazierEntries(std::vector<Entry>* out) {
   static_assert(std::size(sets) == std::size(kStageSetUnits));
   for (u32 i = 0; i < std::size(sets); ++i)
     out->push_back({kStageSetUnits[i].mSetData, "rEffectSetData", effectkit::buildSetData(sets[i])});
+  addGlowEntries(out);
 }
 
 void addEffect2DUnits(SdlWriter& w) {
@@ -126,6 +131,28 @@ void addEffect2DEntries(std::vector<Entry>* out) {
   out->push_back({kBoardFx, "rEffect2D", effectkit::boardSparks(targets, kParchment, kEmberSheet, kEmberAnim)});
   out->push_back({kNoticeboardModel, "rModel",
                   litTextureModel(kBoardTargets[0], kBoardTargets[1], {panelFace(kNoticeboardPos, kNoticeboardSize, 0.0f)}, panelUv)});
+}
+
+void addGlowUnits(SdlWriter& w) {
+  const ZeVector4 bulb(kLampBeamPos[0] + kLampHang[0], kLampBeamPos[1] + kLampHang[1] - heldModels::kLampBulbCentre,
+                       kLampBeamPos[2] + kLampHang[2], 0);
+  const ZeVector4 goal(kGoalPos[0], kGoalPos[1], kGoalPos[2], 0);
+  const std::pair<const char*, const char*> units[] = {{kLampFlareName, kLampFlareList}, {kGoalFxName, kGoalList}};
+  const ZeVector4 at[] = {bulb, goal};
+  for (u32 i = 0; i < std::size(units); ++i) {
+    const u32 unit = addStageUnit(w, kBrazierFxLine, units[i].first, "uEffectEdit",
+                                  {vectorValue("mOffsetVec", at[i]), vectorValue("mPos", at[i]),
+                                   vectorValue("mDirectionVec", ZeVector4(0, 1, 0, 0))});
+    addStageResource(w, unit, "mpSetDataList", "rEffectSetDataList", units[i].second);
+  }
+}
+
+void addGlowEntries(std::vector<Entry>* out) {
+  out->push_back({kLampFlareAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::flareAnimation())});
+  out->push_back({kLampFlareList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::lampFlareList())});
+  out->push_back({kGoalAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::goalAnimation())});
+  out->push_back({kGoalSheet, "rTexture", effectkit::goalSheet()});
+  out->push_back({kGoalList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::goalList())});
 }
 
 }  // namespace stagetool
