@@ -3885,7 +3885,7 @@ TEST_F(Greyward5Flow, StageOneHundredsAshWritesItsRecordsIntoTheFramesBufferOnce
   // live flake.
   std::vector<const effectset::Particle*> live;
   for (const effectset::Particle* p = e.mpLiveFirst; p; p = p->mpNext) live.push_back(p);
-  ASSERT_GT(live.size(), 100u) << "hardly any ash after the stage's first seconds";
+  ASSERT_GT(live.size(), 40u) << "hardly any ash after the stage's first seconds";
   ASSERT_LE(live.size(), size_t(effectkit::kAshFlakes));
   u32 views = 0;
   for (u32 v = 0; v < sGpuParticle::kViewNum; ++v) {

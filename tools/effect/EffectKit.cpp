@@ -877,9 +877,10 @@ SetData brazierCoals() {
   const SD::Layout l = stageLayout(s);
   BlockPatch b{s};
   b.u8At(40, 1), b.spread(16, 0.0f, 10.0f), b.spread(24, 0.0f, 1.0f), b.spread(32, 0.0f, 10.0f);
-  b.u8At(172, 4), b.u8At(173, 1), b.u8At(174, 0);  // added: they glow
+  // Blended over: added, so small a thing washes out to white.
+  b.u8At(172, 4), b.u8At(173, 5), b.u8At(174, 0);
   b.u32At(160, 0xFFFF9A40u), b.u32At(164, 0xFFFF6A28u);
-  b.spread(192, 2.2f, 0.4f);  // some 18 across
+  b.spread(192, 1.6f, 0.3f);  // some 20 across
   for (u32 k = 0; k < 3; ++k) b.spread(208 + 16 * k, 1.0f, 0.0f);
   // Any way up, tumbling as they fly.
   for (u32 k = 0; k < 3; ++k) b.pair(256 + 4 * k, 0, 2048), b.pair(272 + 4 * k, 0, 80);

@@ -214,7 +214,7 @@ SetData sampleSet(u8 type);
 
 // Stage 100's model, flare and ring sets. Glowing coals thrown from the
 // brazier's bowl that tumble and bounce twice on the paving (the coal
-// model, added onto the frame): the brazier list's third set.
+// model, orange in the fixed light): the brazier list's third set.
 inline constexpr const char* kCoalModelPath = "effect\\mod\\s100\\coal";
 SetData brazierCoals();
 // A lens flare on the door lamp: one source, four pieces of the smoke

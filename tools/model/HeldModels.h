@@ -526,10 +526,10 @@ modelWriter::Model jeepGun();
 // across the barrel's way with a slot for it.
 modelWriter::Model jeepGunShield();
 
-// A glowing coal the brazier's effect throws: a yellow lump some 8 across
+// A glowing coal the brazier's effect throws: a yellow lump some 12 across
 // about the origin, drawn in the fixed light (the effect's colour makes it
 // orange). Rigid.
-constexpr f32 kCoalRadius = 4.0f;
+constexpr f32 kCoalRadius = 6.0f;
 modelWriter::Model coal();
 
 }  // namespace heldModels
