@@ -44,8 +44,15 @@ void uEffectEdit::drawFlares(cTrans* context, ElementWork* e, bool blend) {
   const cTrans::PassState* state = context ? context->mpState : nullptr;
   if (!animation || !prim || !state) return;
   const ZeVector3 eye(state->mViewI.m[3].x, state->mViewI.m[3].y, state->mViewI.m[3].z);
-  const f32 width = f32(state->mViewportRect[2] - state->mViewportRect[0]);
-  const f32 height = f32(state->mViewportRect[3] - state->mViewportRect[1]);
+  // The screen sprites' vertex stage reads the screen layout's virtual
+  // units, not the viewport's pixels: the viewport and every projected
+  // source are taken into them, so that the line's ends, the centre and the
+  // edge fade agree with where the pieces land whatever the window's size.
+  s32 rect[4];
+  prim->rectToVirtualScreen(rect, state->mViewportRect);
+  const f32 width = f32(rect[2] - rect[0]), height = f32(rect[3] - rect[1]);
+  const s32 pw = state->mViewportRect[2] - state->mViewportRect[0], ph = state->mViewportRect[3] - state->mViewportRect[1];
+  const f32 toW = pw ? width / f32(pw) : 1.0f, toH = ph ? height / f32(ph) : 1.0f;
   sPrim::Context* batch = prim->begin(context, e->mDrawGroup, this);
   if (!batch) return;
   const u32 drawFlags = field<u32>(r, kParamDrawFlagsWord);
@@ -68,6 +75,7 @@ void uEffectEdit::drawFlares(cTrans* context, ElementWork* e, bool blend) {
     const f32 at[3] = {position.x, position.y, position.z};
     f32 s[4];
     context->projectToScreen(s, at);
+    s[0] *= toW, s[1] *= toH;
     const f32 ox = overflow(s[0], width), oy = overflow(s[1], height);
     f32 g = 1.0f;
     if (ox > 0.0f || oy > 0.0f) {

@@ -327,7 +327,9 @@
 #include "tools/stage/StageWriter.h"
 #include "tools/effect/DemoLists.h"
 #include "effect/draw/uEffectVFRDrawQuad.h"
+#include "tools/effect/EffectKit.h"
 #include "effect/system/sGpuParticle.h"
+#include "platform/gpu/NullDevice.h"
 #include "tools/stage/StageWeaponEffects.h"
 #include "game/flow/manager/sItem.h"
 #include "game/flow/script/uFSMTask.h"
@@ -1443,10 +1445,19 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   EXPECT_EQ(fx->getMoveLine(), stagetool::kBrazierFxLine);
   ASSERT_NE(fx->getSetDataList(), nullptr);
   EXPECT_STREQ(fx->getSetDataList()->getPath(), stagetool::kBrazierList);
-  EXPECT_EQ(fx->getSetDataList()->mSetDataNum, 2u);
+  EXPECT_EQ(fx->getSetDataList()->mSetDataNum, 3u) << "flame, smoke and coals";
   EXPECT_EQ(fx->mControl & uEffectEdit::kFailMask, 0u);
   EXPECT_EQ(fx->mControl & 0xFFFFu, u32(uEffectEdit::kGeneratorFirst)) << "first move done, no mode set, no failure";
-  ASSERT_EQ(fx->mElementNum, 2u);
+  ASSERT_EQ(fx->mElementNum, 3u);
+  // The coals' set found its model.
+  {
+    const rEffectSetData::ResourceLinks& coals = fx->getSetDataList()->getLinks(2);
+    EXPECT_EQ(coals.mMissing, 0u);
+    const auto* model = dynamic_cast<const rModel*>(coals.mpPrimary);
+    ASSERT_NE(model, nullptr) << "the coals have no model";
+    EXPECT_STREQ(model->getPath(), stagetool::kCoalModel);
+    EXPECT_GT(model->mPrimitiveNum, 0u);
+  }
   EXPECT_EQ(fx->mDirectionVec, ZeVector3(0, 1, 0));
   EXPECT_NEAR(fx->mOffsetVec.y, stagetool::kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f, 1e-4f);
   EXPECT_NEAR(fx->mOffsetVec.x, stagetool::kBrazierPos[0], 1e-4f);
@@ -1481,8 +1492,8 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     unit->setupWithSetDataList(fx->getSetDataList(), &at, &up, nullptr, 0, 0, -1, -1, -1, false);
     EXPECT_EQ(unit->mControl & uEffectEdit::kFailMask, 0u);
     EXPECT_EQ(unit->mBlocks, 1u) << "one block for the elements";
-    ASSERT_EQ(unit->mElementNum, 2u);
-    EXPECT_EQ(unit->getTransMode(), 1u) << "the OR of the sets' pass masks (both view 0)";
+    ASSERT_EQ(unit->mElementNum, 3u);
+    EXPECT_EQ(unit->getTransMode(), 1u) << "the OR of the sets' pass masks (all view 0)";
     for (u32 n = 0; n < 2; ++n) {
       const effectset::ElementWork& e = unit->mpElementWork[n];
       u32 free = 0;
@@ -1505,6 +1516,9 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   std::vector<Rising> rising;
   u32 born = 0, followed = 0;
   f32 widest = 0;
+  // The coals: how high they fly and how low they come down.
+  f32 coalHigh = -1e9f, coalLow = 1e9f;
+  u32 coalsSeen = 0;
   // Two seconds: past the smoke's start delay and the flames' first lives.
   for (u32 i = 0; i < 120 && !HasFailure(); ++i) {
     frame();
@@ -1525,6 +1539,10 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
       }
     }
     rising = std::move(still);
+    for (const effectset::Particle* p = fx->mpElementWork[2].mpLiveFirst; p; p = p->mpNext, ++coalsSeen) {
+      coalHigh = std::max(coalHigh, p->mPos[p->mBuffer & 1][1]);
+      coalLow = std::min(coalLow, p->mPos[p->mBuffer & 1][1]);
+    }
     for (u32 n = 0; n < 2 && i == 0; ++n) {
       EXPECT_NE(repeats[0]->mpElementWork[n].mEmitState, effectset::ElementWork::kEmitStart)
           << "element " << n << " not started by its first move";
@@ -1534,6 +1552,12 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   EXPECT_GE(born, 40u) << "a flame a step";
   EXPECT_LE(widest, 12.5f) << "a flame starts off the ring about the bowl";
   EXPECT_GE(followed, 20u) << "flames followed through their first 20 steps";
+  // Thrown above the rim, they come down to the paving and stay on it (a
+  // bounce, not a fall through).
+  EXPECT_GT(coalsSeen, 0u) << "no coals thrown";
+  EXPECT_GT(coalHigh, top + 20.0f) << "the coals are not thrown up";
+  EXPECT_LT(coalLow, 15.0f) << "the coals do not come down to the paving";
+  EXPECT_GE(coalLow, -2.0f) << "a coal falls through the paving";
   // The smoke by age: the young (their first 15 steps) beside the old (40
   // steps and more), along the breeze's x.
   {
@@ -3896,6 +3920,69 @@ TEST_F(Greyward5Flow, StageOneHundredsLeafShadowDrawsItsProjectionPassEveryFrame
     }
   }
   leaves->setSwitch(uProjectionEffect::kTransEffect, true);
+}
+
+// Stage 100's ash on the null device: the GPU particle system maps its
+// ring once a frame; "ash_fx"'s one element holds a batch of its pool's
+// 3,000 records; every draw context that draws it (view 0's only) counts
+// the live flakes, and the frame's buffer holds their records in list
+// order at the batch's offset: each flake's place, its size and cell.
+TEST_F(Greyward5Flow, StageOneHundredsAshWritesItsRecordsIntoTheFramesBufferOnce) {
+  ASSERT_TRUE(playStageOneHundredFree()) << "stage 100 not in play, or the player stays held";
+  uEffectEdit* ash = scheduledUnit<uEffectEdit>(stagetool::kStageSetUnits[3].mName);
+  ASSERT_NE(ash, nullptr) << "no \"ash_fx\" unit";
+  ASSERT_EQ(ash->mElementNum, 1u);
+  EXPECT_EQ(ash->getTransMode(), 1u) << "drawn in view 0 only";
+  const effectset::ElementWork& e = ash->mpElementWork[0];
+  ASSERT_NE(e.mpGpuBatch, nullptr) << "the ash has no GPU batch";
+  const GpuParticleBatch& batch = *e.mpGpuBatch;
+  EXPECT_EQ(batch.mCapacity, u32(effectkit::kAshFlakes));
+  sGpuParticle* gpu = sGpuParticle::get();
+  ASSERT_NE(gpu, nullptr);
+  gpu::NullControl* control = sRender::get() ? gpu::nullControl(sRender::get()->getDevice()) : nullptr;
+  ASSERT_NE(control, nullptr) << "not the null device";
+  for (u32 f = 0; f < 3; ++f) {
+    const u32 maps = gpu->mMapCount;
+    frame();
+    EXPECT_EQ(gpu->mMapCount - maps, 1u) << "frame " << f << ": one map a frame";
+  }
+  // The draws of the last frame: each view record that drew counted every
+  // live flake.
+  std::vector<const effectset::Particle*> live;
+  for (const effectset::Particle* p = e.mpLiveFirst; p; p = p->mpNext) live.push_back(p);
+  ASSERT_GT(live.size(), 40u) << "hardly any ash after the stage's first seconds";
+  ASSERT_LE(live.size(), size_t(effectkit::kAshFlakes));
+  u32 views = 0;
+  for (u32 v = 0; v < sGpuParticle::kViewNum; ++v) {
+    if (!batch.mViewCount[v]) continue;
+    ++views;
+    EXPECT_EQ(batch.mViewCount[v], u32(live.size())) << "view record " << v;
+    EXPECT_EQ(batch.mView[v].mpBatch, &batch);
+  }
+  EXPECT_GE(views, 1u) << "no draw context drew the ash";
+  // The records, read back from the buffer the frame drew from.
+  ASSERT_NE(gpu->getFirstBuffer(), nullptr);
+  std::vector<u8> bytes;
+  ASSERT_TRUE(control->readSubresource(gpu->getFirstBuffer()->mpVertexBuffer, 0, &bytes));
+  ASSERT_GE(bytes.size(), (size_t(batch.mOffset) + live.size()) * sGpuParticle::kRecordBytes);
+  u32 placed = 0, sized = 0, cells = 0;
+  for (size_t i = 0; i < live.size(); ++i) {
+    GpuParticleRecord r;
+    std::memcpy(&r, bytes.data() + (batch.mOffset + i) * sGpuParticle::kRecordBytes, sizeof r);
+    // The record takes the draw's state: the particle's place, or one
+    // blended between its two copies.
+    const f32* a = live[i]->mPos[0];
+    const f32* b = live[i]->mPos[1];
+    bool between = true;
+    for (u32 k = 0; k < 3; ++k)
+      between &= r.mPos[k] >= std::min(a[k], b[k]) - 1e-3f && r.mPos[k] <= std::max(a[k], b[k]) + 1e-3f;
+    placed += between;
+    sized += r.mSize > 0 && r.mSize < 256;  // sizes 0.16 to 0.28
+    cells += r.mCell < 4 && r.mWords[0] == -32767 && r.mWords[1] == -32767;
+  }
+  EXPECT_EQ(placed, u32(live.size())) << "records not at their flakes' places";
+  EXPECT_EQ(sized, u32(live.size()));
+  EXPECT_EQ(cells, u32(live.size())) << "a cell past the grid's four, or the fixed words not written";
 }
 
 // Stage 100 at progress 1100 (the partner may not act freely): the players

@@ -567,6 +567,8 @@ SetList brazierList() {
   l.sets = {flame, smoke};
   l.entries.resize(2);
   l.entries[1].startDelay = 10;
+  l.sets.push_back(brazierCoals());
+  l.entries.resize(l.sets.size());
   return l;
 }
 
@@ -732,7 +734,7 @@ SetData ashFall() {
   b.spread(rel + 16, 0.3f, 0.2f);     // speed
   b.spread(rel + 24, 0.98f, 0.0f);    // damping
   b.spread(rel + 32, 0.006f, 0.002f); // falling, slowly
-  b.spread(rel + 40, 0.15f, 0.05f);   // wind rate
+  b.spread(rel + 40, 0.4f, 0.05f);    // wind rate: carried along
   return s;
 }
 
@@ -831,6 +833,172 @@ std::vector<u8> ashSheet() {
       const f32 a = std::clamp(r < 1.0f ? (1.0f - r * r) * grain : 0.0f, 0.0f, 1.0f);
       u8* texel = &run[(y * 64 + x) * 4];
       texel[0] = texel[1] = texel[2] = 235;  // blue, green, red
+      texel[3] = u8(a * 255.0f + 0.5f);
+    }
+  t.runs.push_back(std::move(run));
+  return texWriter::build(t);
+}
+
+namespace {
+
+// What the stage's lasting sets share: one particle that lives some eight
+// minutes (a fade-in of ten steps, then held; a life past 32,767 steps
+// would read as none), sitting where the unit is (no movement block).
+void lastingSet(SetData* s, u8 type, u32 seed) {
+  stageSet(s, type, 0, 1, seed, 1);
+  const SD::Layout l = stageLayout(*s);
+  BlockPatch b{*s};
+  b.u8At(172, 4), b.u8At(173, 1), b.u8At(174, 0);  // added onto the frame
+  b.pair(u32(l.life) + 0, 10, 0), b.pair(u32(l.life) + 4, 30000, 0), b.pair(u32(l.life) + 8, 10, 0);
+}
+
+// The ring fields of a lasting ring set of `form` round the Y axis: N
+// segments of the full circle and `rows` rows, all drawn; radius A,
+// offsets A and B; scale 1 and no turn.
+void ringSet(SetData* s, u8 form, u32 seed, u16 segments, u16 rows, f32 radius, f32 offsetA, f32 offsetB) {
+  s->patternMode = form;
+  lastingSet(s, 10, seed);
+  BlockPatch b{*s};
+  b.spread(192, 1.0f, 0.0f);
+  for (u32 k = 0; k < 3; ++k) b.spread(208 + 16 * k, 1.0f, 0.0f);
+  b.u8At(365, 1);  // circles round the Y axis
+  b.u16At(384, segments), b.u16At(388, 0), b.u16At(390, u16(segments - 1));
+  b.u16At(392, rows), b.u16At(396, 0), b.u16At(398, u16(form >= 2 ? rows - 1 : rows));
+  b.spread(400, radius, 0.0f), b.spread(408, radius, 0.0f);
+  b.spread(432, offsetA, 0.0f), b.spread(440, offsetB, 0.0f);
+}
+
+}  // namespace
+
+SetData brazierCoals() {
+  SetData s;
+  stageSet(&s, 5, 2, 16, 0xC0A15EEDu, 8);  // models, LinearHit, one every 8 steps
+  s.secondPath = kCoalModelPath;
+  const SD::Layout l = stageLayout(s);
+  BlockPatch b{s};
+  b.u8At(40, 1), b.spread(16, 0.0f, 10.0f), b.spread(24, 0.0f, 1.0f), b.spread(32, 0.0f, 10.0f);
+  // Blended over: added, so small a thing washes out to white.
+  b.u8At(172, 4), b.u8At(173, 5), b.u8At(174, 0);
+  b.u32At(160, 0xFFFF9A40u), b.u32At(164, 0xFFFF6A28u);
+  b.spread(192, 1.6f, 0.3f);  // some 20 across
+  for (u32 k = 0; k < 3; ++k) b.spread(208 + 16 * k, 1.0f, 0.0f);
+  // Any way up, tumbling as they fly.
+  for (u32 k = 0; k < 3; ++k) b.pair(256 + 4 * k, 0, 2048), b.pair(272 + 4 * k, 0, 80);
+  const u32 life = u32(l.life), rel = u32(l.relation);
+  b.pair(life + 0, 2, 0), b.pair(life + 4, 100, 20), b.pair(life + 8, 20, 0);
+  // Thrown up and out of the bowl, falling back, bouncing twice on the
+  // paving and dying on the third touch.
+  b.u8At(rel + 12, 2);
+  b.pair(rel + 0, 0, 420), b.pair(rel + 8, 0, 420);
+  b.spread(rel + 16, 3.0f, 0.6f);
+  b.spread(rel + 32, 0.09f, 0.02f);
+  b.u32At(rel + 48, 0x1 | 0x2);
+  b.f32At(rel + 52, 1.0f);
+  b.pair(rel + 60, 2, 0);
+  b.spread(rel + 64, 0.4f, 0.1f);
+  return s;
+}
+
+SetList lampFlareList() {
+  SetData s;
+  lastingSet(&s, 7, 0xF1A2E0D5u);
+  s.patternPath = "effect\\efa\\s100\\flare";
+  s.textureGroups.push_back({"effect\\tex\\s100\\smoke_BM", "", ""});
+  BlockPatch b{s};
+  b.u8At(256, u8(kLampFlarePieces));
+  b.f32At(260, 2.0f);  // the edge fade's width
+  // Bright near the door, gone from across the yard: it fades out over
+  // kLampFlareReach.
+  b.f32At(272 + 4, kLampFlareReach);
+  // The pieces: colour, sequence 0 (the puff), no flags,
+  // no angle, scale and axis position.
+  const u32 colours[kLampFlarePieces] = {0xC0FFE0A0u, 0x90FFB060u, 0x8070C0FFu, 0xA0B0FFC0u};
+  const f32 scales[kLampFlarePieces] = {2.4f, 1.2f, 1.6f, 1.2f};
+  FormatBytes pieces;
+  for (u32 j = 0; j < kLampFlarePieces; ++j) {
+    pieces.putU32(colours[j]);
+    pieces.putU32(0);
+    pieces.putF32(scales[j]);
+    pieces.putF32(kLampFlareAxis[j]);
+    for (u32 k = 0; k < 4; ++k) pieces.putU32(0);
+  }
+  s.keyB = pieces.bytes;
+  SetList l;
+  l.sets = {s};
+  return l;
+}
+
+SetList goalList() {
+  SetData column;
+  column.secondPath = "effect\\efa\\s100\\goal";
+  column.textureGroups.push_back({"effect\\tex\\s100\\goal_BM", "", ""});
+  // Circle A at the top, B on the paving: the gradient runs from A's faint
+  // cyan down to B's bright one.
+  ringSet(&column, 1, 0x60A1C0DEu, 16, 3, kGoalColumnRadius, kGoalColumnHeight, 0.0f);
+  {
+    BlockPatch b{column};
+    b.u32At(160, 0x2040E0FFu), b.u32At(164, 0x2040E0FFu);
+    b.u8At(376, 1), b.u32At(368, 0xC040E0FFu), b.u32At(372, 0xC040E0FFu);
+    b.f32At(352, 1.0f / 64.0f), b.f32At(356, 1.0f / 64.0f);
+    b.u16At(386, 3);  // the streaks repeat every four segments
+  }
+  SetData glow;
+  // Its centre on the column's top: offset B shifts the shape, subtracted.
+  ringSet(&glow, 2, 0x610BC0DEu, 16, 6, kGoalGlowRadius, kGoalGlowHalfHeight, -kGoalColumnHeight);
+  {
+    BlockPatch b{glow};
+    b.u32At(160, 0x8060E8FFu), b.u32At(164, 0x8060E8FFu);
+    b.u8At(376, 1), b.u32At(368, 0x6030C0FFu), b.u32At(372, 0x6030C0FFu);
+  }
+  SetList l;
+  l.sets = {column, glow};
+  return l;
+}
+
+Animation flareAnimation() {
+  // The sprite's corners lie at the cell's texels less the pivot, and the
+  // pivot is the origin negated: an origin of minus half the cell centres
+  // the puff on its place.
+  Animation a;
+  Pattern p;
+  p.width = p.height = 64;
+  p.originX = p.originY = -32;
+  a.patterns.push_back(p);
+  a.sequences = {0};
+  SeqEntry e;
+  e.frames = 31;
+  e.markers = SeqEntry::kJumpForward;
+  a.entries.push_back(e);
+  return a;
+}
+
+Animation goalAnimation() {
+  Animation a;
+  Pattern p;
+  p.width = p.height = 64;
+  a.patterns.push_back(p);
+  a.sequences = {0};
+  SeqEntry e;
+  e.frames = 31;
+  e.markers = SeqEntry::kJumpForward;
+  a.entries.push_back(e);
+  return a;
+}
+
+std::vector<u8> goalSheet() {
+  // 64 x 64: soft vertical streaks of light (u runs round the column), each
+  // broken by grain; white, the colour comes from the set.
+  texWriter::Texture t;
+  t.width = t.height = 64;
+  std::vector<u8> run(64 * 64 * 4);
+  for (u32 y = 0; y < 64; ++y)
+    for (u32 x = 0; x < 64; ++x) {
+      const f32 u = (f32(x) + 0.5f) / 64.0f;
+      const f32 streak = 0.5f + 0.5f * std::cos(u * 6.2831853f * 3.0f);
+      const f32 grain = 0.8f + 0.4f * sheetNoise(x, y / 4, 53);
+      const f32 a = std::clamp(0.35f + 0.65f * streak * streak * grain, 0.0f, 1.0f);
+      u8* texel = &run[(y * 64 + x) * 4];
+      texel[0] = texel[1] = texel[2] = 255;
       texel[3] = u8(a * 255.0f + 0.5f);
     }
   t.runs.push_back(std::move(run));

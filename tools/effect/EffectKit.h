@@ -212,4 +212,27 @@ Animation leafAnimation();
 // One set of each element type, each naming no resource (the fuzz seeds).
 SetData sampleSet(u8 type);
 
+// Stage 100's model, flare and ring sets. Glowing coals thrown from the
+// brazier's bowl that tumble and bounce twice on the paving (the coal
+// model, orange in the fixed light): the brazier list's third set.
+inline constexpr const char* kCoalModelPath = "effect\\mod\\s100\\coal";
+SetData brazierCoals();
+// A lens flare on the door lamp: one source, four pieces of the smoke
+// sheet's soft puff (its first cell, centred on its place by the flare
+// animation's one pattern) from the lamp through the screen's centre to its
+// mirrored point, at these axis positions.
+inline constexpr u32 kLampFlarePieces = 4;
+inline constexpr f32 kLampFlareAxis[kLampFlarePieces] = {0.0f, 0.3f, 0.65f, 1.0f};
+inline constexpr f32 kLampFlareReach = 1500.0f;
+SetList lampFlareList();
+Animation flareAnimation();
+// The goal: a column of pale cyan light (a textured band, its streaks the
+// goal sheet's one cell) kGoalColumnHeight high and kGoalColumnRadius
+// across, fading upward, and on its top an ellipsoid glow.
+inline constexpr f32 kGoalColumnHeight = 200.0f, kGoalColumnRadius = 34.0f;
+inline constexpr f32 kGoalGlowRadius = 40.0f, kGoalGlowHalfHeight = 28.0f;
+SetList goalList();
+Animation goalAnimation();
+std::vector<u8> goalSheet();
+
 }  // namespace effectkit

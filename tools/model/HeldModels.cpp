@@ -10,6 +10,7 @@
 #include "tools/art/Textures.h"
 #include "tools/formats/TexWriter.h"
 #include "tools/model/CharacterBuilder.h"
+#include "tools/model/FlatBoxes.h"
 #include "tools/model/FigureBuilder.h"
 #include "tools/model/MotionBuilder.h"
 #include "tools/model/SceneVertex.h"
@@ -1977,6 +1978,19 @@ modelWriter::Model wallChips() {
   std::vector<figureBuild::PartMesh> parts;
   for (u32 n = 0; n < kWallChipPartNum; ++n) parts.push_back({n, join({chips[n]})});
   figureBuild::layOutParts(&m, {parts});
+  return m;
+}
+
+modelWriter::Model coal() {
+  modelWriter::Model m;
+  m.textures = {kSwatchTexture};
+  // Not lit by the scene: an effect binds no light group, and a coal glows.
+  modelWriter::Material mat = flatBoxes::material(false, 0, false);
+  mat.textures[modelWriter::kBaseMap] = 1;
+  m.materials = {mat};
+  figureBuild::layOut(&m, {join({{artMesh::ellipsoid({0, 0, 0}, {kCoalRadius, 0.7f * kCoalRadius, 0.85f * kCoalRadius},
+                                                      8, 5),
+                                  kYellow}})});
   return m;
 }
 

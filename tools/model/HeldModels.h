@@ -549,5 +549,10 @@ modelWriter::Model jeepGunShield();
 // lump of brick, a rounded pebble of pale mortar.
 constexpr u32 kWallChipPartNum = 3;
 modelWriter::Model wallChips();
+// A glowing coal the brazier's effect throws: a yellow lump some 12 across
+// about the origin, drawn in the fixed light (the effect's colour makes it
+// orange). Rigid.
+constexpr f32 kCoalRadius = 6.0f;
+modelWriter::Model coal();
 
 }  // namespace heldModels

@@ -2,6 +2,7 @@
 #include "tools/stage/StageEffects.h"
 
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "core/object/ZeProperty.h"
@@ -14,6 +15,7 @@
 #include "tools/effect/EffectKit.h"
 #include "tools/formats/RtxWriter.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/StageDataFiles.h"
 #include "tools/stage/StageLamp.h"
 #include "tools/stage/StageUnits.h"
 
@@ -74,12 +76,14 @@ void addBrazierUnits(SdlWriter& w) {
                                    vectorValue("mDirectionVec", ZeVector4(0, 1, 0, 0))});
     addStageResource(w, unit, "mpSetData", "rEffectSetData", row.mSetData);
   }
+  addGlowUnits(w);
 }
 
 void addBrazierEntries(std::vector<Entry>* out) {
   out->push_back({kBrazierFireSheet, "rTexture", effectkit::fireSheet()});
   out->push_back({kBrazierSmokeSheet, "rTexture", effectkit::smokeSheet()});
   out->push_back({kBrazierAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::fireAnimation())});
+  out->push_back({kCoalModel, "rModel", modelWriter::build(heldModels::coal())});
   out->push_back({kBrazierList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::brazierList())});
   out->push_back({kLampFlameList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::lampFlameList())});
   out->push_back({kBrazierModel, "rModel", modelWriter::build(heldModels::brazier())});
@@ -97,6 +101,7 @@ void addBrazierEntries(std::vector<Entry>* out) {
   static_assert(std::size(sets) == std::size(kStageSetUnits));
   for (u32 i = 0; i < std::size(sets); ++i)
     out->push_back({kStageSetUnits[i].mSetData, "rEffectSetData", effectkit::buildSetData(sets[i])});
+  addGlowEntries(out);
 }
 
 void addEffect2DUnits(SdlWriter& w) {
@@ -165,6 +170,28 @@ bool writeLeafShadowFiles(const std::string& root) {
                        0.5f * (kLeafShadeZ[1] - kLeafShadeZ[0]) - effectkit::kTumblingLeafHalf};
   return writeLooseFile(resourceFile(root, rEffectList::DTI, kLeafShadowList),
                         effectkit::tumblingLeaves(kLeafSheet, at, half));
+}
+
+void addGlowUnits(SdlWriter& w) {
+  const ZeVector4 bulb(kLampBeamPos[0] + kLampHang[0], kLampBeamPos[1] + kLampHang[1] - heldModels::kLampBulbCentre,
+                       kLampBeamPos[2] + kLampHang[2], 0);
+  const ZeVector4 goal(kGoalPos[0], kGoalPos[1], kGoalPos[2], 0);
+  const std::pair<const char*, const char*> units[] = {{kLampFlareName, kLampFlareList}, {kGoalFxName, kGoalList}};
+  const ZeVector4 at[] = {bulb, goal};
+  for (u32 i = 0; i < std::size(units); ++i) {
+    const u32 unit = addStageUnit(w, kBrazierFxLine, units[i].first, "uEffectEdit",
+                                  {vectorValue("mOffsetVec", at[i]), vectorValue("mPos", at[i]),
+                                   vectorValue("mDirectionVec", ZeVector4(0, 1, 0, 0))});
+    addStageResource(w, unit, "mpSetDataList", "rEffectSetDataList", units[i].second);
+  }
+}
+
+void addGlowEntries(std::vector<Entry>* out) {
+  out->push_back({kLampFlareAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::flareAnimation())});
+  out->push_back({kLampFlareList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::lampFlareList())});
+  out->push_back({kGoalAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::goalAnimation())});
+  out->push_back({kGoalSheet, "rTexture", effectkit::goalSheet()});
+  out->push_back({kGoalList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::goalList())});
 }
 
 }  // namespace stagetool

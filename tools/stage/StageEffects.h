@@ -126,5 +126,21 @@ void addLeafShadowEntries(std::vector<Entry>* out);
 // Its list, a loose file (in the archive it would play as the stage's own
 // effect); false on a write failure.
 bool writeLeafShadowFiles(const std::string& root);
+// The brazier list's third set throws glowing coals (the coal model, in
+// the archive before the list). On the effect move line, unbound: the
+// door lamp's lens flare, "lamp_flare_fx", at the bulb of the lamp over the
+// back building's door, and "goal_fx", the goal's column of cyan light with
+// its glow on top, standing on the goal marker. Their lists after the
+// sheets and animations they name.
+constexpr const char* kCoalModel = "effect\\mod\\s100\\coal";
+constexpr const char* kLampFlareName = "lamp_flare_fx";
+constexpr const char* kLampFlareList = "effect\\esl\\s100\\lamp_flare";
+constexpr const char* kLampFlareAnimation = "effect\\efa\\s100\\flare";
+constexpr const char* kGoalFxName = "goal_fx";
+constexpr const char* kGoalList = "effect\\esl\\s100\\goal";
+constexpr const char* kGoalAnimation = "effect\\efa\\s100\\goal";
+constexpr const char* kGoalSheet = "effect\\tex\\s100\\goal_BM";
+void addGlowUnits(SdlWriter& w);
+void addGlowEntries(std::vector<Entry>* out);
 
 }  // namespace stagetool

@@ -449,6 +449,7 @@ protected:
     for (const stagetool::StageEffect& row : stagetool::kStageEffects)
       if (!row.mbSystem) hide(row.mName);
     for (const stagetool::StageSetUnit& row : stagetool::kStageSetUnits) hide(row.mName);
+    for (const char* name : {stagetool::kLampFlareName, stagetool::kGoalFxName}) hide(name);
   }
 
   // The demo tree's mirror the program runs in.
