@@ -16,6 +16,7 @@
 #include "tools/stage/StageBeltLine.h"
 #include "tools/stage/StageBoat.h"
 #include "tools/stage/StageBoulderSlope.h"
+#include "tools/stage/StageCollapse.h"
 #include "tools/stage/StageDock.h"
 #include "tools/stage/StageFallingFence.h"
 #include "tools/stage/StageShaftPieces.h"
@@ -65,6 +66,8 @@ const std::vector<SetPiece>& setPieces() {
       // Its files are stage 109's jeep's, written by that row.
       {kJeepParkedStage, kJeepGroup, {std::begin(kJeepParkedRows), std::end(kJeepParkedRows)}, nullptr},
       {kDockStage, kDockGroup, {std::begin(kDockRows), std::end(kDockRows)}, &writeDockFiles},
+      {kCollapseStage, kCollapseDirectorGroup, collapseDirectorRows(), &writeCollapseFiles},
+      {kCollapseStage, kCollapsePoleGroup, collapsePoleRows(), nullptr},
   };
   return pieces;
 }
