@@ -2,8 +2,9 @@
 // zone of the walkway course starts the opening cut; in leg 1 the run camera
 // follows the runners (two pictures a few frames apart differ, and player 0
 // is on the screen in both), and a pole standing in view topples: its
-// yellow band, seen high before, lies low after. The pictures stay in the
-// build folder to be looked at.
+// yellow band, seen high before, is gone from there after. A leg lost to
+// too few presses ends in player 0's fall and the game over. The pictures
+// stay in the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/area/aGame.h"
 #include "game/flow/manager/sObjModel.h"
 #include "game/flow/manager/sPlayer.h"
 #include "game/flow/script/resource/rPos.h"
@@ -71,20 +73,31 @@ protected:
         for (u32 k = 0; k < 3; ++k) rgb[k] += image[(size_t(yy) * mW + xx) * 4 + k] / 25.0;
     return rgb[0] > 60.0 && rgb[1] > 0.55 * rgb[0] && rgb[2] < 0.45 * rgb[0];
   }
+
+  // Stage 301 at progress 6200, player 0 stood in the start zone, until
+  // leg 1 starts.
+  void startLegOne() {
+    ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kCollapseStage, 6200, &mClock));
+    uNoxModel* unit =
+        sObjModel::get()->findBySetNo(u8(stagetool::kCollapseDirectorGroup), stagetool::kCollapseDirectorSetNo);
+    mpDirector = unit ? unit->castTo<uOma004_Collapse>() : nullptr;
+    mpPlayer = sPlayer::get()->getPlayer(0);
+    ASSERT_TRUE(mpDirector && mpPlayer) << "no director at 79/0";
+    // The pair's two builds (the player setup gives every player build 1).
+    mpPlayer->mCharacterByte = 0;
+    mpPlayer->setPosChecked(ZeVector3(stagetool::kCourseX, stagetool::kCourseTop, 23500.0f));
+    mpPlayer->syncWarpPosition(true, true);
+    ASSERT_TRUE(framesUntil(300, [&] { return mpDirector->mActionNo == uOma004_Collapse::kActRun[0]; }))
+        << "leg 1 never starts: action " << mpDirector->mActionNo;
+  }
+  uOma004_Collapse* mpDirector = nullptr;
+  uPlayer* mpPlayer = nullptr;
 };
 
 TEST_F(CollapseGl, InLegOneTheRunCameraMovesAndAPoleInViewFalls) {
-  ASSERT_NO_FATAL_FAILURE(playStage("uPl00DorinNormal", stagetool::kCollapseStage, 6200, &mClock));
-  uNoxModel* unit =
-      sObjModel::get()->findBySetNo(u8(stagetool::kCollapseDirectorGroup), stagetool::kCollapseDirectorSetNo);
-  auto* director = unit ? unit->castTo<uOma004_Collapse>() : nullptr;
-  uPlayer* player = sPlayer::get()->getPlayer(0);
-  ASSERT_TRUE(director && player) << "no director at 79/0";
-  // Into the start zone.
-  player->setPosChecked(ZeVector3(stagetool::kCourseX, stagetool::kCourseTop, 23500.0f));
-  player->syncWarpPosition(true, true);
-  ASSERT_TRUE(framesUntil(300, [&] { return director->mActionNo == uOma004_Collapse::kActRun[0]; }))
-      << "leg 1 never starts: action " << director->mActionNo;
+  ASSERT_NO_FATAL_FAILURE(startLegOne());
+  uOma004_Collapse* director = mpDirector;
+  uPlayer* player = mpPlayer;
   // The runners keep up: a press every other frame (the run prompt's
   // answer, as a mash of its button calls it).
   u32 tick = 0;
@@ -146,6 +159,32 @@ TEST_F(CollapseGl, InLegOneTheRunCameraMovesAndAPoleInViewFalls) {
   if (yellowAt(fallen, low, &lowRow)) {
     EXPECT_GT(lowRow, stoodRow) << "the band did not come down the picture";
   }
+}
+
+// Without a press player 0 falls behind in leg 1: the host fails him, he
+// plays his fall and dies, and the game goes to its game over (pictures of
+// both; the event camera's view of the fall is not where the fall's record
+// stands him yet).
+TEST_F(CollapseGl, ALegLostToTooFewPressesEndsInTheFallAndTheGameOver) {
+  ASSERT_NO_FATAL_FAILURE(startLegOne());
+  uOma004_Collapse* director = mpDirector;
+  uPlayer* player = mpPlayer;
+  ASSERT_TRUE(framesUntil(600, [&] { return director->mActionNo != uOma004_Collapse::kActRun[0]; }));
+  ASSERT_EQ(director->mActionNo, uOma004_Collapse::kActFailedRun0);
+  ASSERT_TRUE(framesUntil(10, [&] { return player->isDead(); })) << "player 0 lives on";
+  EXPECT_EQ(player->mMotion[0].mMotionNo, 0xF09u) << "not his fall";
+  frames(20);
+  const std::vector<u8> fall = demogl::capturePresented("collapse_failed_fall", &mW, &mH);
+  ASSERT_FALSE(fall.empty());
+  u32 top = 0, bottom = 0;
+  sceneRows(fall, &top, &bottom);
+  EXPECT_GT(bottom, top + mH / 2) << "no scene in the fall's picture";
+  aGame* game = aGame::get();
+  ASSERT_TRUE(game);
+  EXPECT_TRUE(framesUntil(60 * 20, [&] { return game->getState() == aGame::kStateGameOver; }))
+      << "the game never goes to its game over: state " << game->getState();
+  frames(2);
+  EXPECT_FALSE(demogl::capturePresented("collapse_game_over", &mW, &mH).empty());
 }
 
 }  // namespace
