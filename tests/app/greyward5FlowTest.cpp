@@ -8700,8 +8700,8 @@ TEST_F(Greyward5Flow, StageThreeHundredOnesStairsStepOnWhenTheirLeversArePulled)
 
 // Stage 301's collapse escape on its walkway course west of the stairs pit:
 // the director at 79/0 with its seven zones, its records and the players'
-// event lists, the 65 poles at 40/0-64 following it. Player 0 walks into
-// the start zone with W (his partner, the computer's, keeps up by itself):
+// event lists, the 65 poles at 40/0-64 following it. Player 0, stood on the
+// course's start pad, walks into the start zone with W (his partner, the computer's, keeps up by itself):
 // the opening cut plays both its parts on the players' event motions; a
 // leg runs while he mashes the run prompt (each press through the prompt
 // the director offers him), poles topple ahead of the runners; he presses
@@ -8729,6 +8729,11 @@ protected:
     // and picks its failing player by them): the player setup gives every
     // player build 1.
     mpPlayer->mCharacterByte = 0;
+    // On the course's start pad, before the start zone.
+    mpPlayer->setPosChecked(ZeVector3(stagetool::kCollapseStart[0], stagetool::kCollapseStart[1],
+                                      stagetool::kCollapseStart[2]));
+    mpPlayer->setAngleY(0.0f);
+    mpPlayer->syncWarpPosition(true, true);
     mInput.mKeys[kScanW] = 0x80;
     const bool in = runUntil([&] { return mpDirector->mActionNo == 1; }, 240);
     mInput.mKeys[kScanW] = 0;

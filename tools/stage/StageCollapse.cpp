@@ -160,15 +160,16 @@ std::vector<u8> collapseRecordFile() {
   return gameformats::positions(records);
 }
 
-// Stage 301's starts: 0 on the start pad before the start zone, facing
-// along leg 1, the partner beside; 1 the goal's, on the end pad facing on.
+// Stage 301's starts: 0 the yard's middle, where the stage's other pieces
+// are walked to (a start on the escape's pad put the partner's way to the
+// stairs pit through the start zone); 1 the goal's, on the end pad facing on.
 std::vector<u8> collapseStartFile() {
   rStartPos positions;
   if (!positions.resizeInfo(2)) return {};
   rStartPos::Info* start = positions.getInfoAt(0);
-  start->mPos = v3(kCollapseStart);
+  start->mPos = v3(kStartPos);
   start->mAng = 0.0f;
-  start->mOfsPos[0] = ZeVector3(-120.0f, 0.0f, 0.0f);
+  start->mOfsPos[0] = ZeVector3(0.0f, 0.0f, -kPartnerBehind);
   rStartPos::Info* goal = positions.getInfoAt(1);
   goal->mPos = v3(kCollapseGoal);
   goal->mAng = kHalfPi;

@@ -7,8 +7,9 @@
 // right row 35-64. The director stands at the world's origin, so its zones
 // and records are the stage's places: the start zone on the start pad, the
 // three legs' end zones, the curve zone round the curve's centre (record
-// 64) and the pole zone about the director as it runs. Players start on the
-// start pad before zone 0 (start 0) and the goal takes them to the end pad
+// 64) and the pole zone about the director as it runs. The course's start
+// pad (kCollapseStart, before zone 0) is not joined to the yard, where
+// stage 301's players start (start 0); the goal takes them to the end pad
 // (start 1). Its motion lists: "oma004_om" (still poses for the scenery
 // units it would move), "oma004_pm" / "oma004_pf" (the players' event
 // motions 0xF00-0xF12 on the player's skeleton).
