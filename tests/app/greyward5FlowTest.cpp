@@ -64,6 +64,8 @@
 #include "game/object/belt/uOmS307_BeltPlate.h"
 #include "game/object/uOm090d_Floor.h"
 #include "game/object/uOma005_Stairs.h"
+#include "game/object/collapse/uOmCollapsePole.h"
+#include "game/object/collapse/uOma004_Collapse.h"
 #include "game/object/uOmKickSwitch.h"
 #include "game/object/uOmSwitch.h"
 #include "game/object/uOmSwitch3.h"
@@ -121,6 +123,7 @@
 #include "tools/stage/StageBeltLine.h"
 #include "tools/stage/StageMovingFloor.h"
 #include "tools/stage/StageStairs.h"
+#include "tools/stage/StageCollapse.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageRides.h"
 #include "tools/stage/StageRiver.h"
@@ -630,13 +633,13 @@ protected:
   }
   // A stage copy that holds a set piece (tools/stage StageSetPieces), as
   // Dorin at the story's stage progress: true once player 0 is free there.
-  bool playSetPieceStage(s32 stage) {
+  bool playSetPieceStage(s32 stage, s32 progress = 1100) {
     uIdScreens::reset();
     sNoxArea* areas = sNoxArea::get();
     if (!runUntil([&] { return areas->isDemoArea() && areas->isDemoArea()->mInit; }, 6000)) return false;
     const ZeDTI* dorin = ZeDTI::findByName("uPl00DorinNormal", &ZeObject::DTI);
     if (!dorin) return false;
-    gametest::startStorySession(dorin->getId(), stage, 1100);
+    gametest::startStorySession(dorin->getId(), stage, progress);
     if (!runUntil([&] { return isPlaying() && currentStage() == stage; }, 6000)) return false;
     return runUntil([&] { return !gameArea()->isPlayerStopped(0); }, 10);
   }
@@ -8973,6 +8976,120 @@ TEST_F(Greyward5Flow, StageThreeHundredOnesStairsStepOnWhenTheirLeversArePulled)
   EXPECT_EQ(aStageBase::getCurrent()->getCollisionPartEnable(0, courtyard::kStairsLevelKey), 1);
   runUntil([] { return false; }, 30);
   EXPECT_EQ(players[0]->mPos.y, courtyard::kStairsHighTop) << "the hub is gone from under player 0";
+}
+
+// Stage 301's collapse escape on its walkway course west of the stairs pit:
+// the director at 79/0 with its seven zones, its records and the players'
+// event lists, the 65 poles at 40/0-64 following it. Player 0, stood on the
+// course's start pad, walks into the start zone with W (his partner, the computer's, keeps up by itself):
+// the opening cut plays both its parts on the players' event motions; a
+// leg runs while he mashes the run prompt (each press through the prompt
+// the director offers him), poles topple ahead of the runners; he presses
+// each button prompt, and the chain runs to the goal: progress 6210, both
+// players on the end pad (start 1), alive.
+class Greyward5FlowCollapse : public Greyward5Flow {
+protected:
+  uOma004_Collapse* mpDirector = nullptr;
+  uPlayer* mpPlayer = nullptr;
+  // Stage 301 at progress 6200 with the director found and player 0 walked
+  // into the start zone; the opening cut under way. Empty, else what failed.
+  std::string walkIntoTheStart() {
+    if (!playSetPieceStage(stagetool::kCollapseStage, 6200)) return "stage 301 not in play";
+    uNoxModel* unit = sObjModel::get()->findBySetNo(u8(stagetool::kCollapseDirectorGroup),
+                                                    stagetool::kCollapseDirectorSetNo);
+    mpDirector = unit ? unit->castTo<uOma004_Collapse>() : nullptr;
+    mpPlayer = sPlayer::get()->getPlayer(0);
+    if (!mpDirector || !mpPlayer) return "no director at 79/0, or no player 0";
+    for (s32 z = 0; z < uOma004_Collapse::kZoneNum; ++z)
+      if (!mpDirector->getZone(z)) return "no zone " + std::to_string(z);
+    if (!mpDirector->getRecord(64) || !mpDirector->mpMotionList[1] || !mpDirector->mpMotionList[2])
+      return "no record 64 or no player motion list";
+    if (mpDirector->mActionNo != 0) return "the director is not waiting";
+    // The pair's two builds (the escape puts them either side of its rail
+    // and picks its failing player by them): the player setup gives every
+    // player build 1.
+    mpPlayer->mCharacterByte = 0;
+    // On the course's start pad, before the start zone.
+    mpPlayer->setPosChecked(ZeVector3(stagetool::kCollapseStart[0], stagetool::kCollapseStart[1],
+                                      stagetool::kCollapseStart[2]));
+    mpPlayer->setAngleY(0.0f);
+    mpPlayer->syncWarpPosition(true, true);
+    mInput.mKeys[kScanW] = 0x80;
+    const bool in = runUntil([&] { return mpDirector->mActionNo == 1; }, 240);
+    mInput.mKeys[kScanW] = 0;
+    if (!in) return "the walk into the start zone never starts the cut; he stands at z " + std::to_string(mpPlayer->mPos.z);
+    return {};
+  }
+  // The poles of group 40 that follow the director.
+  std::vector<uOmCollapsePole*> poles() {
+    std::vector<uOmCollapsePole*> out;
+    for (s32 no = stagetool::kCollapseLeftPoles[0]; no <= stagetool::kCollapseRightPoles[1]; ++no) {
+      uNoxModel* unit = sObjModel::get()->findBySetNo(u8(stagetool::kCollapsePoleGroup), s16(no));
+      if (auto* pole = unit ? unit->castTo<uOmCollapsePole>() : nullptr) out.push_back(pole);
+    }
+    return out;
+  }
+};
+
+TEST_F(Greyward5FlowCollapse, MashingAndPressingRunTheEscapeToTheGoal) {
+  const std::string walked = walkIntoTheStart();
+  ASSERT_TRUE(walked.empty()) << walked;
+  const std::vector<uOmCollapsePole*> all = poles();
+  ASSERT_EQ(all.size(), 65u) << "poles placed";
+  for (const uOmCollapsePole* pole : all) EXPECT_EQ(pole->mDirector.get(), mpDirector) << "pole " << pole->mSetNo;
+  // The opening cut's two parts end on their motions.
+  ASSERT_TRUE(runUntil([&] { return mpDirector->mActionNo == 3; }, 300))
+      << "the opening cut never ends: action " << mpDirector->mActionNo;
+  frame();
+  EXPECT_EQ(mpPlayer->mMotion[0].mMotionNo, 0xF02u) << "not running";
+  const ZeVector3 legStart = mpDirector->mPos;
+  u32 fell = 0;
+  bool sawFurther = false;
+  std::vector<s32> actions{3};
+  for (u32 f = 0; f < 60 * 90 && mpDirector->mActionNo != uOma004_Collapse::kActGoal; ++f) {
+    const s32 action = mpDirector->mActionNo;
+    if (action >= 16) break;
+    // A press every other frame on the prompt the director offers him: the
+    // run prompt's mash in a leg, the button prompt's press at a leg's end.
+    if (f % 2 == 0)
+      for (cActionButton::Callback answer : {&uOma004_Collapse::runPressCallback, &uOma004_Collapse::buttonPressCallback})
+        if (cActionButton* prompt = promptAnswering(mpDirector, answer, true, 0)) prompt->execute(0);
+    frame();
+    if (action == 3 && mpDirector->mActionNo == 3) sawFurther = sawFurther || mpDirector->getRunSum(0) > 30;
+    if (mpDirector->mActionNo != actions.back()) actions.push_back(mpDirector->mActionNo);
+  }
+  for (const uOmCollapsePole* pole : all) fell += pole->mbDown;
+  std::string seen;
+  for (s32 a : actions) seen += std::to_string(a) + " ";
+  ASSERT_EQ(mpDirector->mActionNo, uOma004_Collapse::kActGoal) << "the chain stopped: " << seen;
+  EXPECT_EQ(actions, (std::vector<s32>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})) << seen;
+  EXPECT_TRUE(sawFurther) << "the presses never counted in leg 1";
+  EXPECT_GT(fell, 20u) << "too few poles fell behind the runners";
+  EXPECT_GT((mpDirector->mPos - legStart).length(), 1000.0f) << "the rail never carried the director";
+  ASSERT_TRUE(runUntil([&] { return (cNoxMainState::get()->getStatusFlag() & uOma004_Collapse::kStatusEvent) == 0; }, 120))
+      << "the goal never ends the event";
+  EXPECT_EQ(sInfoMan::getLiveProgress(), uOma004_Collapse::kProgressDone);
+  for (s32 n = 0; n < 2; ++n) {
+    uPlayer* p = sPlayer::get()->getPlayer(n);
+    ASSERT_TRUE(p);
+    EXPECT_LT(std::abs(p->mPos.x - stagetool::kCollapseGoal[0]), 200.0f) << "player " << n << " not on the end pad";
+    EXPECT_LT(std::abs(p->mPos.z - stagetool::kCollapseGoal[2]), 200.0f) << "player " << n << " not on the end pad";
+    EXPECT_FALSE(p->isDead()) << "player " << n;
+  }
+}
+
+// Without a press, player 0 falls behind the required rate in leg 1: the
+// host fails him (16), he plays his fall and dies there.
+TEST_F(Greyward5FlowCollapse, WithoutPressesTheFirstLegFailsAndThePlayerDies) {
+  const std::string walked = walkIntoTheStart();
+  ASSERT_TRUE(walked.empty()) << walked;
+  ASSERT_TRUE(runUntil([&] { return mpDirector->mActionNo == 3; }, 300))
+      << "the opening cut never ends: action " << mpDirector->mActionNo;
+  ASSERT_TRUE(runUntil([&] { return mpDirector->mActionNo != 3; }, 60 * 10)) << "leg 1 never ends";
+  EXPECT_EQ(mpDirector->mActionNo, uOma004_Collapse::kActFailedRun0);
+  EXPECT_TRUE(runUntil([&] { return mpPlayer->isDead(); }, 10)) << "player 0 lives on";
+  EXPECT_EQ(mpPlayer->mMotion[0].mMotionNo, 0xF09u) << "not his fall";
+  EXPECT_FALSE(sPlayer::get()->getPlayer(1)->isDead());
 }
 
 // Stage 109's copy of the courtyard: the link list starts the jeep's

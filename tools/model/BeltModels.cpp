@@ -140,4 +140,15 @@ modelWriter::Model stairFlight(const std::string& texture) {
   return m;
 }
 
+modelWriter::Model collapsePole(const std::string& texture) {
+  modelWriter::Model m = onSkeleton(texture, {{0, 255, {0, 0, 0}}, {kPoleJoint, 0, {0, 0, 0}}});
+  const f32 h = kPoleHeight, r = kPoleHalf;
+  artMesh::Mesh all = painted({0, h / 2, 0}, {r, h / 2, r}, kPlate, kPoleJoint);
+  artMesh::append(&all, painted({0, h - 60, 0}, {r + 2, 24, r + 2}, kYellow, kPoleJoint));
+  artMesh::append(&all, painted({0, h - 4, 0}, {r + 4, 4, r + 4}, kFrame, kPoleJoint));
+  artMesh::append(&all, painted({0, 4, 0}, {r + 16, 4, r + 16}, kFrame));
+  figureBuild::layOut(&m, {all}, 2.0f);
+  return m;
+}
+
 }  // namespace beltModels

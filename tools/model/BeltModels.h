@@ -57,5 +57,12 @@ constexpr u8 kFlightJoint = 1;
 constexpr u32 kFlightSteps = 10;
 constexpr f32 kFlightHalfLength = 500.0f, kFlightRise = 600.0f, kFlightHalfWidth = 150.0f;
 modelWriter::Model stairFlight(const std::string& texture);
+// A collapsing pole of stage 301's escape: a steel post kPoleHeight high
+// and 2 * kPoleHalf square on joint kPoleJoint (a child of the root at its
+// foot, which the pole's motions tip over about x), a yellow band under its
+// top and a dark foot plate on the root, which stays.
+constexpr u8 kPoleJoint = 1;
+constexpr f32 kPoleHeight = 320.0f, kPoleHalf = 12.0f;
+modelWriter::Model collapsePole(const std::string& texture);
 
 }  // namespace beltModels

@@ -8,6 +8,7 @@
 
 #include "tools/ai/ModXmlWriter.h"
 #include "tools/model/HeldModels.h"
+#include "tools/stage/StageCollapse.h"
 #include "tools/stage/StageRides.h"
 
 namespace courtyard {
@@ -283,6 +284,8 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("stairs_north_mid", kConcrete, 369, low, 29280, 576, mid, 29677));
     out.push_back(box("stairs_north_high", kConcrete, 576, low, 29280, 783, high, 29677));
     out.push_back(box("stairs_exit", kConcrete, 399, low, 30761, 785, high, 32526));
+    // The collapse escape's walkway course west of the pit.
+    for (const Piece& p : stagetool::collapseCoursePieces()) out.push_back(p);
   }
   if (stage == kFloorPitStage) {
     const f32 x0 = kFloorPitX - kFloorLandingHalfX, x1 = kFloorPitX + kFloorLandingHalfX;

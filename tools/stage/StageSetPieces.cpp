@@ -16,6 +16,7 @@
 #include "tools/stage/StageBeltLine.h"
 #include "tools/stage/StageBoat.h"
 #include "tools/stage/StageBoulderSlope.h"
+#include "tools/stage/StageCollapse.h"
 #include "tools/stage/StageDock.h"
 #include "tools/stage/StageFallingFence.h"
 #include "tools/stage/StageShaftPieces.h"
@@ -67,6 +68,8 @@ const std::vector<SetPiece>& setPieces() {
       {kJeepParkedStage, kJeepGroup, {std::begin(kJeepParkedRows), std::end(kJeepParkedRows)}, nullptr},
       {kDockStage, kDockGroup, {std::begin(kDockRows), std::end(kDockRows)}, &writeDockFiles},
       {kRiverStage, kRiverGroup, {std::begin(kRiverRows), std::end(kRiverRows)}, &writeRiverFiles},
+      {kCollapseStage, kCollapseDirectorGroup, collapseDirectorRows(), &writeCollapseFiles},
+      {kCollapseStage, kCollapsePoleGroup, collapsePoleRows(), nullptr},
   };
   return pieces;
 }

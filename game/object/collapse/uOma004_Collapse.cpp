@@ -124,6 +124,10 @@ void Collapse::takeSharedWord(s32 index, u32 value) {
 
 void Collapse::init() {
   uObjModel::init();
+  // The rail goes where the records and the curve take it: left to the
+  // stage's push-out, a leg's start (a jump from wherever the last leg
+  // left it) swept it into the first wall between.
+  setStageAdjust(false);
   loadResources(getResourceTable(), getResourceCount());
   buildActionTable(getActionTable(), getActionCount());
   createZones();
