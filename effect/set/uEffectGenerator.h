@@ -30,6 +30,12 @@ public:
   void move() override;
   void moveAfter() override;
   void draw(cTrans* context) override {}
+  // Killed by another (its scheduler at the stage's end, say), the
+  // generator takes its live children with it; its own end (its life, its
+  // spawner's or a kill number) leaves them running on.
+  void kill() override;
+  // Kills the live children of this generator on the line after its own.
+  void killChildren();
   void resetTimers() override;
   void restart() override;
   // A new child unit of the list at the point; null when none can be made.
@@ -64,6 +70,8 @@ protected:
   bool buildList() override { return buildGenerator(); }
 
 private:
+  void moveSteps();
+  bool mbMoving = false;  // within its own move: an end there is its own
   u32 getGeneratorLoopFrameProperty() const { return mGeneratorLoopFrame; }
   u32 getGeneratorLifeFrameProperty() const { return mGeneratorLifeFrame; }
 };

@@ -162,6 +162,7 @@ struct SetList {
   std::string block1Child1, block1Child2;  // child lists of relation block 1
   std::vector<u8> keyBlock;
   std::vector<std::pair<u32, u8>> listBytes;  // bytes of the list record set after the rest
+  std::vector<std::pair<u32, u8>> relation2Bytes;  // bytes of relation block 2
 };
 // The "esl" file: entries, each set's block 16-aligned after them, the
 // list record, its relation blocks and key block.
@@ -189,6 +190,10 @@ SetList brazierList();
 // A small flame of the same sheet, a dozen tongues at a time: the hanging
 // lamp's.
 SetList lampFlameList();
+// A generator's list: climbing and arcing along its own path (relation
+// block 2), its spawner makes a child every 8 steps where it is, each child
+// one burst of sparks of the fire sheet.
+SetList fireworksList();
 // The brazier's sheets (256 x 256 RGBA, the fire animation's 16 cells):
 // flame tongues standing on each cell's foot, and soft grey puffs.
 std::vector<u8> fireSheet();
