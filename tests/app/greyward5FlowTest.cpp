@@ -96,6 +96,7 @@
 #include "game/flow/stage/aStageBase.h"
 #include "tools/model/FaceModels.h"
 #include "tools/model/FigureBuilder.h"
+#include "tools/effect/EffectKit.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/PlayerSetBuilder.h"
 #include "tools/sound/DemoSounds.h"
@@ -226,6 +227,7 @@
 #include "effect/resource/rEffectAnimation.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/set/ParticleBodies.h"
 #include "effect/set/uEffectEmitter.h"
 #include "effect/set/uEffectGenerator.h"
 #include "effect/twod/uEffect2D.h"
@@ -1438,10 +1440,10 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   EXPECT_EQ(fx->getMoveLine(), stagetool::kBrazierFxLine);
   ASSERT_NE(fx->getSetDataList(), nullptr);
   EXPECT_STREQ(fx->getSetDataList()->getPath(), stagetool::kBrazierList);
-  EXPECT_EQ(fx->getSetDataList()->mSetDataNum, 2u);
+  EXPECT_EQ(fx->getSetDataList()->mSetDataNum, 3u) << "the flame, the smoke and the fire light";
   EXPECT_EQ(fx->mControl & uEffectEdit::kFailMask, 0u);
   EXPECT_EQ(fx->mControl & 0xFFFFu, u32(uEffectEdit::kGeneratorFirst)) << "first move done, no mode set, no failure";
-  ASSERT_EQ(fx->mElementNum, 2u);
+  ASSERT_EQ(fx->mElementNum, 3u);
   EXPECT_EQ(fx->mDirectionVec, ZeVector3(0, 1, 0));
   EXPECT_NEAR(fx->mOffsetVec.y, stagetool::kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f, 1e-4f);
   EXPECT_NEAR(fx->mOffsetVec.x, stagetool::kBrazierPos[0], 1e-4f);
@@ -1476,8 +1478,8 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     unit->setupWithSetDataList(fx->getSetDataList(), &at, &up, nullptr, 0, 0, -1, -1, -1, false);
     EXPECT_EQ(unit->mControl & uEffectEdit::kFailMask, 0u);
     EXPECT_EQ(unit->mBlocks, 1u) << "one block for the elements";
-    ASSERT_EQ(unit->mElementNum, 2u);
-    EXPECT_EQ(unit->getTransMode(), 1u) << "the OR of the sets' pass masks (both view 0)";
+    ASSERT_EQ(unit->mElementNum, 3u);
+    EXPECT_EQ(unit->getTransMode(), 1u) << "the OR of the sets' pass masks (all view 0)";
     for (u32 n = 0; n < 2; ++n) {
       const effectset::ElementWork& e = unit->mpElementWork[n];
       u32 free = 0;
@@ -5182,6 +5184,47 @@ TEST_F(Greyward5Flow, StageOneHundredsFireworksClimbArcAndLeaveBurstsOnTheNextLi
   EXPECT_GT(sparks, 200u) << "no sparks above the deck";
   EXPECT_TRUE(fireworks->isAlive());
   EXPECT_TRUE(asleep(fireworks)) << "not asleep after its life";
+}
+
+// The brazier's fire light: the third set of "brazier_fx", one point light
+// unit owned by the effect, on the bowl's top, in the courtyard's light
+// groups, warm (red above green above blue), its strength flickering from
+// frame to frame; hidden with the effect, it is not drawn either.
+TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsAFlickeringFireLight) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* fx = scheduledUnit<uEffectEdit>(stagetool::kBrazierFxName);
+  ASSERT_NE(fx, nullptr);
+  ASSERT_EQ(fx->mElementNum, 3u);
+  const effectset::ElementWork& e = fx->mpElementWork[2];
+  EXPECT_EQ(e.mType, effectset::kLightUnit);
+  auto light = [&]() -> uSynchroPointLight* {
+    const effectset::Particle* p = e.mpLiveFirst;
+    cUnit* unit = p ? p->block<effectset::LightUnitBody>(effectset::kBodyAt)->mpLight.get() : nullptr;
+    return unit ? unit->castTo<uSynchroPointLight>() : nullptr;
+  };
+  ASSERT_NE(light(), nullptr) << "no light unit";
+  const ZeVector3 top(stagetool::kBrazierPos[0], stagetool::kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f,
+                      stagetool::kBrazierPos[2]);
+  f32 low = 1e9f, high = 0.0f;
+  for (u32 f = 0; f < 60 && !HasFailure(); ++f) {
+    frame();
+    uSynchroPointLight* l = light();
+    ASSERT_NE(l, nullptr) << f;
+    EXPECT_LT((l->mPos - top).length(), 1.0f);
+    EXPECT_EQ(l->mGroup, effectkit::kFireLightGroup);
+    EXPECT_GT(l->mColor.x, l->mColor.y);
+    EXPECT_GT(l->mColor.y, l->mColor.z);
+    low = std::min(low, l->mColor.x), high = std::max(high, l->mColor.x);
+  }
+  std::cout << "fire light red " << low << " to " << high << "\n";
+  EXPECT_GT(high - low, 0.3f * high) << "the light does not flicker";
+  EXPECT_TRUE(light()->isDraw());
+  fx->setDraw(false);
+  frame();
+  EXPECT_FALSE(light()->isDraw()) << "the light stays drawn with its effect hidden";
+  fx->setDraw(true);
+  frame();
+  EXPECT_TRUE(light()->isDraw());
 }
 
 // Leaving stage 100 takes the beat's units and everything they started with

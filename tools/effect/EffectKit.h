@@ -184,9 +184,14 @@ std::vector<u8> emberAnim();
 // One curve block of each key kind: float (Hermite), colour (looping
 // cubic), two-component (linear) and integer (cubic), in that order.
 std::vector<std::vector<u8>> sampleCurves();
-// The brazier's list: a flame (billboards, the fire sheet) and its smoke
-// (Damped, following the wind).
+// The brazier's list: a flame (billboards, the fire sheet), its smoke
+// (Damped, following the wind) and its fire light (fireLight).
 SetList brazierList();
+// A light unit set: one warm point light where the unit burns, its value
+// flickering by its oscillation, in the courtyard's light groups
+// (kFireLightGroup, the stage writer's kCourtyardLightGroup).
+constexpr u32 kFireLightGroup = 0x3 | 0x8 | 0x20;
+SetData fireLight();
 // A small flame of the same sheet, a dozen tongues at a time: the hanging
 // lamp's.
 SetList lampFlameList();

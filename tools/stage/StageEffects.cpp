@@ -73,7 +73,7 @@ effectkit::BurstList sootBurst() {
   b.radius = 45.0f;
   b.speed = 0.15f, b.speedRange = 0.1f;
   b.gravity = 0.004f;  // sinking slowly
-  b.size = 0.12f, b.sizeRange = 0.05f;
+  b.size = 0.07f, b.sizeRange = 0.03f;
   b.colour = 0xE0181410u;
   b.fadeIn = 10, b.hold = 60, b.holdRange = 30, b.fadeOut = 20;
   b.capacity = 24;
@@ -92,7 +92,7 @@ effectkit::BurstList goalDust() {
   b.speed = 0.6f, b.speedRange = 0.3f;
   b.gravity = -0.004f;
   b.size = 0.7f, b.sizeRange = 0.2f, b.growth = 0.01f;
-  b.colour = 0xC0B89A70u;
+  b.colour = 0xB09C8260u;
   b.fadeIn = 4, b.hold = 20, b.holdRange = 10, b.fadeOut = 40;
   return b;
 }
