@@ -154,9 +154,11 @@ void uEffectGenerator::killChildren() {
   sUnit* units = sUnit::get();
   const u32 at = getMoveLine() + 1;
   sUnit::MoveLine* line = units ? units->getLine(at < sUnit::kLineNum ? at : sUnit::kLineNum - 1) : nullptr;
-  for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext) {
+  cUnit* next = nullptr;
+  for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = next) {
+    next = unit->mpNext;
     auto* child = unit->castTo<uEffectEdit>();
-    if (child && child->isAlive() && child->mOwner.get() == this) child->kill();
+    if (child && child->mOwner.get() == this) units->endUnitNow(child);
   }
 }
 

@@ -34,7 +34,9 @@ public:
   // generator takes its live children with it; its own end (its life, its
   // spawner's or a kill number) leaves them running on.
   void kill() override;
-  // Kills the live children of this generator on the line after its own.
+  // Ends this generator's children on the line after its own at once (on a
+  // held line, as the stage's end holds the effect lines, nothing would
+  // reap a killed one).
   void killChildren();
   void resetTimers() override;
   void restart() override;
