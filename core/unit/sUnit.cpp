@@ -153,6 +153,16 @@ bool sUnit::removeUnit(cUnit* unit) {
   return true;
 }
 
+void sUnit::endUnitNow(cUnit* unit) {
+  if (!unit) return;
+  const MoveLine* line = getLine(unit->getMoveLine());
+  if (line && line->isPause() && removeUnit(unit)) {
+    delete unit;
+    return;
+  }
+  unit->kill();
+}
+
 // A unit that is already in a line leaves it first, so no unit is ever linked
 // into two lists (which would corrupt both).
 void sUnit::linkUnit(u32 line, cUnit* unit, bool atHead) {

@@ -104,6 +104,9 @@ public:
   bool addUnit(u32 line, cUnit* unit);
   bool insertUnit(u32 line, cUnit* unit);
   bool removeUnit(cUnit* unit);
+  // Ends a unit at once: on a held line (which reaps nothing) it is taken
+  // out and deleted, elsewhere killed, to go with its line's next move.
+  void endUnitNow(cUnit* unit);
   void killAll();
   void setGameMode(bool on);
   bool getGameMode() const { return mGameMode; }

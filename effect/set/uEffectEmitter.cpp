@@ -202,7 +202,17 @@ void uEffectEmitter::endEffect() {
 
 void uEffectEmitter::kill() {
   cUnit::kill();
-  // Killed outright, whatever mEndType says.
+  // Killed outright, whatever mEndType says, and so is every effect it fired
+  // (its creator): at once, since a held line (the stage's end holds the
+  // effect lines) would reap none of them.
+  sUnit* units = sUnit::get();
+  const sUnit::MoveLine* line = units ? units->getLine(mEffectMoveLine) : nullptr;
+  cUnit* next = nullptr;
+  for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = next) {
+    next = unit->mpNext;
+    auto* effect = unit->castTo<uEffectVFR>();
+    if (effect && (effect == getHeldEffect() || effect->mpWatchUnit.get() == this)) units->endUnitNow(effect);
+  }
   if (uEffectVFR* held = getHeldEffect(); held && held->isAlive()) held->kill();
   mHeldEffect.clear();
   dropList(mpEffectList);

@@ -140,6 +140,29 @@ void uEffectGenerator::restart() {
 // ---- Move
 
 void uEffectGenerator::move() {
+  mbMoving = true;
+  moveSteps();
+  mbMoving = false;
+}
+
+void uEffectGenerator::kill() {
+  if (!mbMoving) killChildren();
+  uEffectEdit::kill();
+}
+
+void uEffectGenerator::killChildren() {
+  sUnit* units = sUnit::get();
+  const u32 at = getMoveLine() + 1;
+  sUnit::MoveLine* line = units ? units->getLine(at < sUnit::kLineNum ? at : sUnit::kLineNum - 1) : nullptr;
+  cUnit* next = nullptr;
+  for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = next) {
+    next = unit->mpNext;
+    auto* child = unit->castTo<uEffectEdit>();
+    if (child && child->mOwner.get() == this) units->endUnitNow(child);
+  }
+}
+
+void uEffectGenerator::moveSteps() {
   if (!mSetUp && getSetDataList() && !buildGenerator()) {
     endOrSleep();
     return;
@@ -242,6 +265,7 @@ void uEffectGenerator::spawnStep() {
     const bool hasDir = !(dir.x == 0.0f && dir.y == 0.0f && dir.z == 0.0f);
     if (uEffectEdit* child = createChild(point, hasDir ? &dir : nullptr, model, index)) {
       copySettingsToChild(child);
+      child->mOwner = this;
       if (ElementWork* m = child->mpMotionElement) {
         m->mSeed = e->mSeed;
         m->mRandomCounter = e->mSeed;

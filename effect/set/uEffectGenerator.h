@@ -30,6 +30,14 @@ public:
   void move() override;
   void moveAfter() override;
   void draw(cTrans* context) override {}
+  // Killed by another (its scheduler at the stage's end, say), the
+  // generator takes its live children with it; its own end (its life, its
+  // spawner's or a kill number) leaves them running on.
+  void kill() override;
+  // Ends this generator's children on the line after its own at once (on a
+  // held line, as the stage's end holds the effect lines, nothing would
+  // reap a killed one).
+  void killChildren();
   void resetTimers() override;
   void restart() override;
   // A new child unit of the list at the point; null when none can be made.
@@ -64,6 +72,8 @@ protected:
   bool buildList() override { return buildGenerator(); }
 
 private:
+  void moveSteps();
+  bool mbMoving = false;  // within its own move: an end there is its own
   u32 getGeneratorLoopFrameProperty() const { return mGeneratorLoopFrame; }
   u32 getGeneratorLifeFrameProperty() const { return mGeneratorLifeFrame; }
 };

@@ -102,6 +102,7 @@
 #include "game/flow/stage/aStageBase.h"
 #include "tools/model/FaceModels.h"
 #include "tools/model/FigureBuilder.h"
+#include "tools/effect/EffectKit.h"
 #include "tools/model/HeldModels.h"
 #include "tools/model/PlayerSetBuilder.h"
 #include "tools/sound/DemoSounds.h"
@@ -236,6 +237,9 @@
 #include "effect/resource/rEffectAnimation.h"
 #include "effect/resource/rEffectStrip.h"
 #include "effect/set/uEffectEdit.h"
+#include "effect/set/ParticleBodies.h"
+#include "effect/set/uEffectEmitter.h"
+#include "effect/set/uEffectGenerator.h"
 #include "effect/twod/uEffect2D.h"
 #include "effect/particle/rEffectList.h"
 #include "effect/system/sEffect.h"
@@ -295,6 +299,7 @@
 #include "render/resource/rModel.h"
 #include "render/resource/rTexture.h"
 #include "render/shader/sShader.h"
+#include "resource/rScheduler.h"
 #include "resource/uScheduler.h"
 #include "render/trans/cTrans.h"
 #include "render/trans/cTransCommand.h"
@@ -1448,13 +1453,13 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
   EXPECT_EQ(fx->getMoveLine(), stagetool::kBrazierFxLine);
   ASSERT_NE(fx->getSetDataList(), nullptr);
   EXPECT_STREQ(fx->getSetDataList()->getPath(), stagetool::kBrazierList);
-  EXPECT_EQ(fx->getSetDataList()->mSetDataNum, 3u) << "flame, smoke and coals";
+  EXPECT_EQ(fx->getSetDataList()->mSetDataNum, 4u) << "the flame, the smoke, the fire light and the coals";
   EXPECT_EQ(fx->mControl & uEffectEdit::kFailMask, 0u);
   EXPECT_EQ(fx->mControl & 0xFFFFu, u32(uEffectEdit::kGeneratorFirst)) << "first move done, no mode set, no failure";
-  ASSERT_EQ(fx->mElementNum, 3u);
+  ASSERT_EQ(fx->mElementNum, 4u);
   // The coals' set found its model.
   {
-    const rEffectSetData::ResourceLinks& coals = fx->getSetDataList()->getLinks(2);
+    const rEffectSetData::ResourceLinks& coals = fx->getSetDataList()->getLinks(3);
     EXPECT_EQ(coals.mMissing, 0u);
     const auto* model = dynamic_cast<const rModel*>(coals.mpPrimary);
     ASSERT_NE(model, nullptr) << "the coals have no model";
@@ -1495,7 +1500,7 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
     unit->setupWithSetDataList(fx->getSetDataList(), &at, &up, nullptr, 0, 0, -1, -1, -1, false);
     EXPECT_EQ(unit->mControl & uEffectEdit::kFailMask, 0u);
     EXPECT_EQ(unit->mBlocks, 1u) << "one block for the elements";
-    ASSERT_EQ(unit->mElementNum, 3u);
+    ASSERT_EQ(unit->mElementNum, 4u);
     EXPECT_EQ(unit->getTransMode(), 1u) << "the OR of the sets' pass masks (all view 0)";
     for (u32 n = 0; n < 2; ++n) {
       const effectset::ElementWork& e = unit->mpElementWork[n];
@@ -5149,6 +5154,272 @@ TEST_F(Greyward5Flow, StageOneHundredsLampHangsFromTheBeamAndHidesWithIt) {
     }
   }
   EXPECT_GT(near, 30u) << "no tongues over the bulb";
+}
+
+// ---- Stage 100's effect beat: the soot before the lens, the goal's dust
+// and the fireworks, units of a timeline of their own that plays on.
+
+// The unit of the effect beat's track named `name`, as a T; null without
+// the beat, the track, or when its unit is no T.
+template <class T>
+T* beatUnit(const char* name) {
+  const aStageBase* stage = aStageBase::getCurrent();
+  const uScheduler* schedule = stage ? stage->getStageSchedulerUnit(0) : nullptr;
+  const s32 track = schedule ? schedule->findTrack(&uScheduler::DTI, stagetool::kEffectBeatName) : -1;
+  cUnit* unit = track >= 0 ? schedule->getUnit(u32(track)) : nullptr;
+  const uScheduler* beat = unit ? unit->castTo<uScheduler>() : nullptr;
+  const s32 own = beat ? beat->findTrack(&cUnit::DTI, name) : -1;
+  cUnit* found = own >= 0 ? beat->getUnit(u32(own)) : nullptr;
+  return found ? found->castTo<T>() : nullptr;
+}
+
+// The beat's frames are the game's: two of the test's a frame.
+constexpr u32 kFramesABeatFrame = 2;
+bool asleep(const uEffectEdit* unit) { return unit->mControl & uEffectEdit::kSleep; }
+
+// The beat's own timeline plays: it is bound, unpaused, and its frame moves
+// one a frame.
+TEST_F(Greyward5Flow, StageOneHundredsEffectBeatPlaysItsOwnTimeline) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* beat = scheduledUnit<uScheduler>(stagetool::kEffectBeatName);
+  ASSERT_NE(beat, nullptr) << "no \"" << stagetool::kEffectBeatName << "\" on the stage's schedule";
+  ASSERT_NE(beat->getScheduler(), nullptr) << "its timeline did not load";
+  EXPECT_STREQ(beat->getScheduler()->getPath(), stagetool::kEffectBeat);
+  EXPECT_EQ(beat->getFrameNum(), stagetool::kEffectBeatFrames);
+  EXPECT_FALSE(beat->mPause);
+  const u32 before = beat->getFrame(), wraps = beat->getWrapCount();
+  for (u32 f = 0; f < 10; ++f) frame();
+  EXPECT_EQ((beat->getFrame() + stagetool::kEffectBeatFrames * (beat->getWrapCount() - wraps)) - before,
+            10u / kFramesABeatFrame);
+}
+
+// Stage 100's soot emitter holds one effect of its own list on view 0's
+// camera: levelled, kSootAhead before the lens, re-placed every frame, on
+// the line after the emitter's; its flakes are born round that point.
+TEST_F(Greyward5Flow, StageOneHundredsSootFollowsViewZerosCamera) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uEffectEmitter* soot = beatUnit<uEffectEmitter>(stagetool::kSootEmitterName);
+  ASSERT_NE(soot, nullptr) << "no \"" << stagetool::kSootEmitterName << "\" on the effect beat";
+  ASSERT_NE(soot->getEffectList(), nullptr) << "its list did not load";
+  EXPECT_EQ(soot->mControlFlag, stagetool::kSootControl);
+  uEffectVFR* held = nullptr;
+  u32 followed = 0, born = 0;
+  for (u32 f = 0; f < 60 && !HasFailure(); ++f) {
+    frame();
+    held = soot->getHeldEffect();
+    ASSERT_NE(held, nullptr) << "no effect held at frame " << f;
+    EXPECT_EQ(held->getMoveLine(), soot->mEffectMoveLine);
+    EXPECT_GT(held->getMoveLine(), soot->getMoveLine());
+    const uCamera* camera = sCamera::get()->getViewportCamera(0);
+    ASSERT_NE(camera, nullptr);
+    ZeVector3 d = camera->mTargetPos - camera->mCameraPos;
+    d.y = 0.0f;
+    d = d * (1.0f / d.length());
+    const ZeVector3 want = camera->mCameraPos + d * stagetool::kSootAhead;
+    followed += (held->mPos - want).length() < 1.0f;
+    for (u32 g = 0; g < held->getGroupNum(); ++g)
+      for (const uEffectVFR::ParticleHeader* p = held->getGroup(g)->mpLiveHead; p; p = p->mpNext)
+        born += p->mbAlive != 0;
+  }
+  EXPECT_GE(followed, 55u) << "the held effect does not stand before view 0's lens";
+  EXPECT_GT(born, 0u) << "no soot flakes";
+}
+
+// The goal's dust emitter fires one puff of its list each time the beat
+// raises its emit flag: over one loop of the beat, four new effects, one
+// every kDustBeatFrames, each its own unit on the emitter's effect line,
+// which holds one effect more than the frame before; each puff's dust is
+// born at the goal.
+TEST_F(Greyward5Flow, StageOneHundredsGoalDustComesEveryTwoSeconds) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  uEffectEmitter* dust = beatUnit<uEffectEmitter>(stagetool::kDustEmitterName);
+  ASSERT_NE(dust, nullptr) << "no \"" << stagetool::kDustEmitterName << "\" on the effect beat";
+  ASSERT_NE(dust->getEffectList(), nullptr) << "its list did not load";
+  EXPECT_EQ(dust->mControlFlag, 0u);
+  auto puffs = [&](std::vector<cUnitHandle>* out) {
+    u32 effects = 0;
+    for (cUnit* unit = sUnit::get()->getLine(dust->mEffectMoveLine)->getTop(); unit; unit = unit->mpNext) {
+      auto* effect = unit->castTo<uEffectVFR>();
+      if (!effect || !effect->isAlive()) continue;
+      ++effects;
+      if (out && effect->getEffectList() == static_cast<cResource*>(dust->getEffectList())) out->push_back(effect);
+    }
+    return effects;
+  };
+  std::vector<cUnitHandle> seen;
+  puffs(&seen);
+  std::vector<u32> newAt;
+  std::vector<s32> growth;
+  u32 effectsBefore = puffs(nullptr);
+  u32 born = 0;
+  const ZeVector3 goal(stagetool::kDustPos[0], stagetool::kDustPos[1], stagetool::kDustPos[2]);
+  for (u32 f = 0; f < kFramesABeatFrame * stagetool::kEffectBeatFrames && !HasFailure(); ++f) {
+    frame();
+    std::vector<cUnitHandle> now;
+    const u32 effects = puffs(&now);
+    for (const cUnitHandle& h : now) {
+      if (std::find(seen.begin(), seen.end(), h) != seen.end()) continue;
+      seen.push_back(h);
+      newAt.push_back(f);
+      growth.push_back(s32(effects) - s32(effectsBefore));
+    }
+    for (const cUnitHandle& h : now) {
+      auto* effect = static_cast<uEffectVFR*>(h.get());
+      EXPECT_LT((effect->mPos - goal).length(), 0.01f) << "a puff away from the goal";
+      for (u32 g = 0; g < effect->getGroupNum(); ++g)
+        for (const uEffectVFR::ParticleHeader* p = effect->getGroup(g)->mpLiveHead; p; p = p->mpNext)
+          born += p->mbAlive != 0;
+    }
+    effectsBefore = effects;
+  }
+  ASSERT_EQ(newAt.size(), stagetool::kEffectBeatFrames / stagetool::kDustBeatFrames) << "puffs in 8 s";
+  for (size_t i = 1; i < newAt.size(); ++i)
+    EXPECT_NEAR(f64(newAt[i] - newAt[i - 1]), f64(kFramesABeatFrame * stagetool::kDustBeatFrames), 1.0)
+        << "puff " << i << " (a frame either way: the beat's frame drops its fraction as it wraps)";
+  for (size_t i = 0; i < growth.size(); ++i) EXPECT_EQ(growth[i], 1) << "the effect line at puff " << i;
+  EXPECT_GT(born, 0u) << "no dust";
+  EXPECT_FALSE(dust->mEmitFlag) << "the raise is not lowered";
+}
+
+// Stage 100's fireworks: restarted at the beat's first frame, the generator
+// starts from the walkway deck, climbs and arcs along its own path for its
+// life, leaving child effect set units of its own list on the line after
+// its own that burst into sparks where it was, then sleeps until the next
+// restart.
+TEST_F(Greyward5Flow, StageOneHundredsFireworksClimbArcAndLeaveBurstsOnTheNextLine) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* beat = scheduledUnit<uScheduler>(stagetool::kEffectBeatName);
+  auto* fireworks = beatUnit<uEffectGenerator>(stagetool::kFireworksName);
+  ASSERT_NE(fireworks, nullptr) << "no \"" << stagetool::kFireworksName << "\" on the effect beat";
+  ASSERT_NE(fireworks->getSetDataList(), nullptr);
+  EXPECT_STREQ(fireworks->getSetDataList()->getPath(), stagetool::kFireworksList);
+  EXPECT_EQ(fireworks->mControl & uEffectEdit::kFailMask, 0u);
+  EXPECT_EQ(fireworks->mGeneratorLifeFrame, stagetool::kFireworksLifeFrames);
+  // To the restart: the beat evaluates the frame it stood on before this
+  // move's step, so the key at frame 1 plays the move after it shows 1.
+  ASSERT_TRUE(runUntil([&] { return beat->getFrame() == 1; }, kFramesABeatFrame * stagetool::kEffectBeatFrames + 10));
+  frame();
+  const ZeVector3 deck(stagetool::kFireworksPos[0], stagetool::kFireworksPos[1], stagetool::kFireworksPos[2]);
+  EXPECT_LT((fireworks->mPos - deck).length(), 12.0f) << "not restarted from the deck";
+  EXPECT_FALSE(asleep(fireworks));
+  std::vector<cUnitHandle> children;
+  u32 sparks = 0, wrongPlace = 0;
+  f32 top = fireworks->mPos.y, across = 0.0f;
+  ZeVector3 last = fireworks->mPos;
+  f32 lastRise = 0.0f;
+  for (u32 f = 0; f < stagetool::kFireworksLifeFrames + 20 && !HasFailure(); ++f) {
+    frame();
+    if (!asleep(fireworks)) {
+      top = std::max(top, fireworks->mPos.y);
+      across = std::max(across, std::hypot(fireworks->mPos.x - deck.x, fireworks->mPos.z - deck.z));
+      lastRise = fireworks->mPos.y - last.y;
+      last = fireworks->mPos;
+    }
+    sUnit::MoveLine* line = sUnit::get()->getLine(fireworks->getMoveLine() + 1);
+    for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext) {
+      auto* child = unit->castTo<uEffectEdit>();
+      if (!child || child->getSetDataList() != fireworks->getSetDataList() || !child->isAlive()) continue;
+      if (std::find(children.begin(), children.end(), cUnitHandle(child)) == children.end()) {
+        children.push_back(child);
+        // Where the generator was when it left it.
+        wrongPlace += (child->mPos - fireworks->mPos).length() > 12.0f && !asleep(fireworks);
+      }
+      for (u32 i = 0; i < child->mElementNum; ++i)
+        for (const effectset::Particle* p = child->mpElementWork[i].mpLiveFirst; p; p = p->mpNext)
+          sparks += p->mPos[p->mBuffer & 1][1] > deck.y;
+    }
+  }
+  std::cout << "top " << top - deck.y << " across " << across << " bursts " << children.size() << " sparks "
+            << sparks << "\n";
+  EXPECT_GT(top, deck.y + 250.0f) << "it does not climb";
+  EXPECT_GT(across, 40.0f) << "it climbs straight up";
+  EXPECT_LT(lastRise, 0.5f) << "it does not arc over";
+  EXPECT_GE(children.size(), stagetool::kFireworksLifeFrames / 8 - 2) << "too few bursts";
+  EXPECT_EQ(wrongPlace, 0u) << "bursts away from the generator";
+  EXPECT_GT(sparks, 200u) << "no sparks above the deck";
+  EXPECT_TRUE(fireworks->isAlive());
+  EXPECT_TRUE(asleep(fireworks)) << "not asleep after its life";
+}
+
+// The brazier's fire light: the third set of "brazier_fx", one point light
+// unit owned by the effect, on the bowl's top, in the courtyard's light
+// groups, warm (red above green above blue), its strength flickering from
+// frame to frame; hidden with the effect, it is not drawn either.
+TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsAFlickeringFireLight) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* fx = scheduledUnit<uEffectEdit>(stagetool::kBrazierFxName);
+  ASSERT_NE(fx, nullptr);
+  ASSERT_EQ(fx->mElementNum, 4u);
+  const effectset::ElementWork& e = fx->mpElementWork[2];
+  EXPECT_EQ(e.mType, effectset::kLightUnit);
+  auto light = [&]() -> uSynchroPointLight* {
+    const effectset::Particle* p = e.mpLiveFirst;
+    cUnit* unit = p ? p->block<effectset::LightUnitBody>(effectset::kBodyAt)->mpLight.get() : nullptr;
+    return unit ? unit->castTo<uSynchroPointLight>() : nullptr;
+  };
+  ASSERT_NE(light(), nullptr) << "no light unit";
+  const ZeVector3 top(stagetool::kBrazierPos[0], stagetool::kBrazierPos[1] + heldModels::kBrazierRimHeight - 4.0f,
+                      stagetool::kBrazierPos[2]);
+  f32 low = 1e9f, high = 0.0f;
+  for (u32 f = 0; f < 60 && !HasFailure(); ++f) {
+    frame();
+    uSynchroPointLight* l = light();
+    ASSERT_NE(l, nullptr) << f;
+    EXPECT_LT((l->mPos - top).length(), 1.0f);
+    EXPECT_EQ(l->mGroup, effectkit::kFireLightGroup);
+    EXPECT_GT(l->mColor.x, l->mColor.y);
+    EXPECT_GT(l->mColor.y, l->mColor.z);
+    low = std::min(low, l->mColor.x), high = std::max(high, l->mColor.x);
+  }
+  std::cout << "fire light red " << low << " to " << high << "\n";
+  EXPECT_GT(high - low, 0.3f * high) << "the light does not flicker";
+  EXPECT_TRUE(light()->isDraw());
+  fx->setDraw(false);
+  frame();
+  EXPECT_FALSE(light()->isDraw()) << "the light stays drawn with its effect hidden";
+  fx->setDraw(true);
+  frame();
+  EXPECT_TRUE(light()->isDraw());
+}
+
+// Leaving stage 100 takes the beat's units and everything they started with
+// it: no emitter, generator, firework burst, soot or dust effect is left on
+// any line once the next stage plays.
+TEST_F(Greyward5Flow, LeavingStageOneHundredLeavesNoneOfItsEffectBeat) {
+  ASSERT_TRUE(playStageOneHundredFree());
+  auto* beat = scheduledUnit<uScheduler>(stagetool::kEffectBeatName);
+  ASSERT_NE(beat, nullptr);
+  // Bursts in the air, a puff at the goal and the soot held.
+  ASSERT_TRUE(runUntil([&] { return beat->getFrame() == 60; }, kFramesABeatFrame * stagetool::kEffectBeatFrames + 10));
+  rEffectSetDataList* fireworksList = beatUnit<uEffectGenerator>(stagetool::kFireworksName)->getSetDataList();
+  ASSERT_NE(fireworksList, nullptr);
+  auto leftOver = [&](std::string* what) {
+    u32 n = 0;
+    for (u32 i = 0; i < sUnit::kLineNum; ++i)
+      for (cUnit* unit = sUnit::get()->getLine(i)->getTop(); unit; unit = unit->mpNext) {
+        if (!unit->isAlive()) continue;
+        const char* name = nullptr;
+        if (unit->castTo<uEffectEmitter>()) name = "an emitter";
+        if (auto* set = unit->castTo<uEffectEdit>(); set && set->getSetDataList() == fireworksList)
+          name = unit->castTo<uEffectGenerator>() ? "the generator" : "a burst";
+        if (auto* effect = unit->castTo<uEffectVFR>(); effect && effect->getEffectList()) {
+          const std::string path = effect->getEffectList()->getPath();
+          if (path == stagetool::kSootList) name = "the soot";
+          if (path == stagetool::kDustList) name = "a puff";
+        }
+        if (!name) continue;
+        ++n;
+        *what += std::string(name) + " on line " + std::to_string(i) + "; ";
+      }
+    return n;
+  };
+  std::string what;
+  ASSERT_GT(leftOver(&what), 3u) << "the beat shows too little to leave: " << what;
+  gameArea()->requestStageChange(114, 0, 0);
+  ASSERT_TRUE(runUntil([&] { return isPlaying() && currentStage() == 114; }, 6000)) << "stage 114 never plays";
+  frame();
+  what.clear();
+  EXPECT_EQ(leftOver(&what), 0u) << what;
 }
 
 // Player 0 fires ten handgun shots at the east wall of stage 100: each shot

@@ -441,6 +441,8 @@ std::vector<u8> buildSetDataList(const SetList& l) {
   for (const auto& [at, value] : l.listBytes)
     if (at < param.size()) param[at] = value;
   std::vector<u8> block1(SD::kRelationSize[l.kind1], 0), block2(SD::kRelationSize[l.kind2], 0);
+  for (const auto& [at, value] : l.relation2Bytes)
+    if (at < block2.size()) block2[at] = value;
   u32 strip, child1, child2;
   SD::relationPaths(l.kind1, &strip, &child1, &child2);
   if (child1) putPath(block1, child1, l.block1Child1);
@@ -564,7 +566,7 @@ SetList brazierList() {
     b.spread(rel + 32, -0.004f, 0.0f);  // fall acceleration: negative lifts
     b.spread(rel + 40, 0.08f, 0.02f);  // wind rate
   }
-  l.sets = {flame, smoke};
+  l.sets = {flame, smoke, fireLight()};
   l.entries.resize(2);
   l.entries[1].startDelay = 10;
   l.sets.push_back(brazierCoals());
@@ -592,6 +594,62 @@ SetList lampFlameList() {
   b.pair(life + 0, 2, 1), b.pair(life + 4, 6, 3), b.pair(life + 8, 8, 2);
   b.spread(rel + 16, 0.35f, 0.08f);  // speed a step
   l.sets = {flame};
+  return l;
+}
+
+SetList fireworksList() {
+  SetList l;
+  SetData spark;
+  spark.relationKind = 1;  // Linear
+  brazierBillboards(&spark, 24, 0x0F1E2D3Cu, 2.0f);
+  spark.textureGroups.push_back({"effect\\tex\\s100\\fire_BM", "", ""});
+  SD::Layout at;
+  SD::computeLayout(0, 1, 1, 0, 1, 0, 0, &at);
+  BlockPatch b{spark};
+  b.u8At(172, 4), b.u8At(173, 1), b.u8At(174, 0);  // additive
+  b.u32At(160, 0xFFFFE0A0u), b.u32At(164, 0xFFFF9040u);
+  // One burst of 20 in the child's first step.
+  b.pair(128, 20, 0), b.pair(132, 1, 0), b.pair(136, 1, 0), b.pair(140, 0, 0);
+  b.spread(288, 0.45f, 0.1f);
+  b.spread(296, -0.004f, 0.0f);
+  b.spread(304, 12.0f, 2.0f);
+  const u32 life = u32(at.life), rel = u32(at.relation);
+  b.pair(life + 0, 1, 0), b.pair(life + 4, 18, 8), b.pair(life + 8, 10, 4);
+  // Thrown every way from the burst's point, falling back.
+  b.pair(rel + 0, 0, 1024), b.pair(rel + 8, 0, 2048);
+  b.spread(rel + 16, 3.2f, 0.8f);
+  b.spread(rel + 32, 0.06f, 0.0f);
+  l.sets = {spark};
+  // The generator's spawner: one child every 8 steps, for ever, at the
+  // generator's point (a box of no size); axis code 6 places them
+  // unturned.
+  auto putF = [&l](u32 at, f32 v) {
+    u32 w;
+    std::memcpy(&w, &v, 4);
+    for (u32 k = 0; k < 4; ++k) l.listBytes.push_back({at + k, u8(w >> (8 * k))});
+  };
+  auto putPair = [&l](u32 at, u16 base, u16 range) {
+    l.listBytes.push_back({at, u8(base)}), l.listBytes.push_back({at + 1, u8(base >> 8)});
+    l.listBytes.push_back({at + 2, u8(range)}), l.listBytes.push_back({at + 3, u8(range >> 8)});
+  };
+  l.listBytes.push_back({2, 0});  // a box
+  l.listBytes.push_back({3, 6});
+  for (u32 at = 8; at < 32; at += 4) putF(at, 0.0f);
+  putPair(32, 1, 0), putPair(36, 0, 0), putPair(40, 1, 0), putPair(44, 8, 0);
+  // The generator's own path (relation block 2, Linear): up (+Y) leaning
+  // some 14 degrees, 5 a step, pulled down by 0.035 a step: it climbs
+  // about 330 in its first 140 steps and arcs over.
+  l.kind2 = 1;
+  auto put2F = [&l](u32 at, f32 v) {
+    u32 w;
+    std::memcpy(&w, &v, 4);
+    for (u32 k = 0; k < 4; ++k) l.relation2Bytes.push_back({at + k, u8(w >> (8 * k))});
+  };
+  const s16 lean = -160;  // 4,096ths of a turn about z
+  l.relation2Bytes.push_back({8, u8(u16(lean))}), l.relation2Bytes.push_back({9, u8(u16(lean) >> 8)});
+  l.relation2Bytes.push_back({12, 2});  // axis +Y
+  put2F(16, 5.0f), put2F(20, 0.0f);
+  put2F(32, 0.035f), put2F(36, 0.0f);
   return l;
 }
 
@@ -647,6 +705,34 @@ SetData emberTrails() {
   b.f32At(rel + 52, 1.0f);
   b.pair(rel + 60, 2, 0);
   b.spread(rel + 64, 0.45f, 0.1f);
+  return s;
+}
+
+SetData fireLight() {
+  SetData s;
+  // A light unit where the unit burns: a new one every 29,980 steps, each
+  // lit for 30,000 (over eight minutes), the next lighting as the last
+  // fades.
+  stageSet(&s, 15, 0, 2, 0x4C1F7E55u, 29980);
+  const SD::Layout l = stageLayout(s);
+  BlockPatch b{s};
+  const u32 life = u32(l.life);
+  b.pair(life + 0, 20, 0), b.pair(life + 4, 29960, 0), b.pair(life + 8, 20, 0);
+  b.u32At(160, 0xFFFF9A40u), b.u32At(164, 0xFFFF9A40u);  // a warm orange
+  // Its value flickers about 1.6 by 0.45, two and a half times a second by
+  // the particle's age (a 4,096-step turn).
+  b.u8At(179, 1);
+  b.pair(180, 170, 0);
+  b.spread(184, 1.6f, 0.0f);
+  b.f32At(188, 0.45f);
+  b.u16At(170, u16(kFireLightGroup));
+  // Per pixel. (The level's draws round the bowl take their four per-pixel
+  // lights in the registry's order, and the sun and three yard lamps come
+  // first: the paving there shows it only with those off.)
+  b.u8At(192, 0x08);
+  b.spread(208, 40.0f, 0.0f), b.spread(216, 0.0f, 0.0f);   // full to 40
+  b.spread(224, 260.0f, 0.0f), b.spread(232, 0.0f, 0.0f);  // none past 260
+  b.spread(240, 1.0f, 0.0f), b.spread(248, 0.0f, 0.0f);
   return s;
 }
 

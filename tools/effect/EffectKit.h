@@ -162,6 +162,7 @@ struct SetList {
   std::string block1Child1, block1Child2;  // child lists of relation block 1
   std::vector<u8> keyBlock;
   std::vector<std::pair<u32, u8>> listBytes;  // bytes of the list record set after the rest
+  std::vector<std::pair<u32, u8>> relation2Bytes;  // bytes of relation block 2
 };
 // The "esl" file: entries, each set's block 16-aligned after them, the
 // list record, its relation blocks and key block.
@@ -183,12 +184,21 @@ std::vector<u8> emberAnim();
 // One curve block of each key kind: float (Hermite), colour (looping
 // cubic), two-component (linear) and integer (cubic), in that order.
 std::vector<std::vector<u8>> sampleCurves();
-// The brazier's list: a flame (billboards, the fire sheet) and its smoke
-// (Damped, following the wind).
+// The brazier's list: a flame (billboards, the fire sheet), its smoke
+// (Damped, following the wind) its fire light (fireLight) and its coals (brazierCoals).
 SetList brazierList();
+// A light unit set: one warm point light where the unit burns, its value
+// flickering by its oscillation, in the courtyard's light groups
+// (kFireLightGroup, the stage writer's kCourtyardLightGroup).
+constexpr u32 kFireLightGroup = 0x3 | 0x8 | 0x20;
+SetData fireLight();
 // A small flame of the same sheet, a dozen tongues at a time: the hanging
 // lamp's.
 SetList lampFlameList();
+// A generator's list: climbing and arcing along its own path (relation
+// block 2), its spawner makes a child every 8 steps where it is, each child
+// one burst of sparks of the fire sheet.
+SetList fireworksList();
 // The brazier's sheets (256 x 256 RGBA, the fire animation's 16 cells):
 // flame tongues standing on each cell's foot, and soft grey puffs.
 std::vector<u8> fireSheet();
@@ -214,7 +224,7 @@ SetData sampleSet(u8 type);
 
 // Stage 100's model, flare and ring sets. Glowing coals thrown from the
 // brazier's bowl that tumble and bounce twice on the paving (the coal
-// model, orange in the fixed light): the brazier list's third set.
+// model, orange in the fixed light): the brazier list's fourth set.
 inline constexpr const char* kCoalModelPath = "effect\\mod\\s100\\coal";
 SetData brazierCoals();
 // A lens flare on the door lamp: one source, four pieces of the smoke

@@ -7,12 +7,17 @@
 
 #include "core/object/ZeProperty.h"
 #include "effect/particle/rEffectList.h"
+#include "game/flow/stage/aStageBase.h"
 #include "resource/rScheduler.h"
 #include "tools/arcwrite/ArcWriter.h"
 #include "tools/art/Textures.h"
 #include "tools/effect/DemoLists.h"
 #include "tools/effect/E2dBuilder.h"
+#include "tools/effect/DemoLists.h"
 #include "tools/effect/EffectKit.h"
+#include "tools/art/EffectSprites.h"
+#include "effect/particle/rEffectList.h"
+#include "render/resource/rTexture.h"
 #include "tools/formats/RtxWriter.h"
 #include "tools/model/HeldModels.h"
 #include "tools/stage/StageDataFiles.h"
@@ -56,6 +61,137 @@ void addStageEffects(SdlWriter& w) {
     if (row.mbSystem) addBreeze(w, row);
   addEffect2DUnits(w);
   addLeafShadowUnit(w);
+  addEffectBeat(w);
+}
+
+// ---- The effect beat
+
+namespace {
+
+effectkit::BurstList sootBurst() {
+  effectkit::BurstList b;
+  b.texture = kSootTexture;
+  b.count = 1;
+  b.steps = 6;
+  b.repeats = true;
+  b.shape = 7;  // a sphere round the point before the lens
+  b.radius = 45.0f;
+  b.speed = 0.15f, b.speedRange = 0.1f;
+  b.gravity = 0.004f;  // sinking slowly
+  b.size = 0.07f, b.sizeRange = 0.03f;
+  b.colour = 0xE0181410u;
+  b.fadeIn = 10, b.hold = 60, b.holdRange = 30, b.fadeOut = 20;
+  b.capacity = 24;
+  return b;
+}
+
+// A low puff of pale brown dust rising off the paving, gone within a
+// second and a half (before the next).
+effectkit::BurstList goalDust() {
+  effectkit::BurstList b;
+  b.texture = kDustTexture;
+  b.count = 10;
+  b.shape = 8;  // a hemisphere on the ground
+  b.radius = 30.0f;
+  b.directionMode = 1;
+  b.speed = 0.6f, b.speedRange = 0.3f;
+  b.gravity = -0.004f;
+  b.size = 0.7f, b.sizeRange = 0.2f, b.growth = 0.01f;
+  b.colour = 0xB09C8260u;
+  b.fadeIn = 4, b.hold = 20, b.holdRange = 10, b.fadeOut = 40;
+  return b;
+}
+
+// The beat's values are keyed once at its frame 1 (again at every loop):
+// a held key would write them every frame, and the generator's place would
+// be set back each frame from its path. (Frame 0 is passed over after a
+// wrap, the last frame already being past it.)
+constexpr u32 kBeatFirst = 1;
+constexpr u32 onceAt(u32 frame) { return frame | u32(rScheduler::kModeOnce) << 24; }
+
+void addOnce(SdlWriter& w, u32 unit, u8 type, u8 property, const char* name, std::vector<u8> bytes,
+             std::vector<u32> keys = {onceAt(kBeatFirst)}) {
+  w.tracks.push_back({type, property, unit, name, 0, std::move(keys), std::move(bytes)});
+}
+template <class T>
+std::vector<u8> bytesOf(std::initializer_list<T> values) {
+  std::vector<u8> out;
+  for (T v : values) SdlWriter::append(out, v);
+  return out;
+}
+void addOnceVector(SdlWriter& w, u32 unit, const char* name, const f32 (&v)[3]) {
+  addOnce(w, unit, rScheduler::kTypeVector, u8(ZeProperty::kVector3), name, bytesOf<f32>({v[0], v[1], v[2], 0.0f}));
+}
+void addOnceInteger(SdlWriter& w, u32 unit, const char* name, s32 v) {
+  addOnce(w, unit, rScheduler::kTypeInteger, u8(ZeProperty::kU32), name, bytesOf<s32>({v}));
+}
+void addOnceFlag(SdlWriter& w, u32 unit, const char* name, bool on) {
+  addOnce(w, unit, rScheduler::kTypeFlag, u8(ZeProperty::kBool), name, bytesOf<u8>({u8(on)}));
+}
+void addOnceResource(SdlWriter& w, u32 unit, const char* name, const char* className, const char* path) {
+  addOnce(w, unit, rScheduler::kTypeResource, u8(ZeProperty::kClassRef), name,
+          bytesOf<u32>({w.addResource(ArcWriter::classIdOf(className), path)}));
+}
+
+void addSootEmitter(SdlWriter& w) {
+  const u32 soot = addStageUnit(w, kBrazierFxLine, kSootEmitterName, "uEffectEmitter", {});
+  addOnceInteger(w, soot, "mControlFlag", s32(kSootControl));
+  addOnceInteger(w, soot, "mCameraConstType", 1);
+  addOnceVector(w, soot, "mOfs", {0.0f, 0.0f, kSootAhead});
+  addOnceResource(w, soot, "mpEffectList", "rEffectList", kSootList);
+  // Held: raised again the frame after a run-out effect lowered it.
+  w.tracks.push_back({rScheduler::kTypeFlag, u8(ZeProperty::kBool), soot, "mEmitFlag", 0,
+                      {0 | rScheduler::kModeHold << 24}, bytesOf<u8>({1})});
+}
+
+void addDustEmitter(SdlWriter& w) {
+  const u32 dust = addStageUnit(w, kBrazierFxLine, kDustEmitterName, "uEffectEmitter", {});
+  addOnceVector(w, dust, "mPos", kDustPos);
+  addOnceResource(w, dust, "mpEffectList", "rEffectList", kDustList);
+  std::vector<u32> raises;
+  std::vector<u8> up;
+  for (u32 f = kBeatFirst; f < kEffectBeatFrames; f += kDustBeatFrames) {
+    raises.push_back(onceAt(f));
+    up.push_back(1);
+  }
+  addOnce(w, dust, rScheduler::kTypeFlag, u8(ZeProperty::kBool), "mEmitFlag", up, raises);
+}
+
+void addFireworks(SdlWriter& w) {
+  const u32 fireworks = addStageUnit(w, kBrazierFxLine, kFireworksName, "uEffectGenerator", {});
+  // Asleep, not ended, when its life runs out, so the restart wakes it.
+  addOnceFlag(w, fireworks, "SchedulerMode", true);
+  addOnceInteger(w, fireworks, "mGeneratorLifeFrame", s32(kFireworksLifeFrames));
+  addOnceVector(w, fireworks, "mOffsetVec", kFireworksPos);
+  addOnceVector(w, fireworks, "mPos", kFireworksPos);
+  addOnceResource(w, fireworks, "mpSetDataList", "rEffectSetDataList", kFireworksList);
+  addOnce(w, fireworks, rScheduler::kTypeEvent, u8(ZeProperty::kEvent), "RESTART", bytesOf<s32>({0}));
+}
+
+}  // namespace
+
+void addEffectBeat(SdlWriter& w) {
+  const u32 beat = addStageUnit(w, aStageBase::kSchedulerLine, kEffectBeatName, "uScheduler", {});
+  addStageResource(w, beat, "mpScheduler", "rScheduler", kEffectBeat);
+  w.tracks.push_back({rScheduler::kTypeFlag, u8(ZeProperty::kBool), beat, "mPause", 0,
+                      {0 | rScheduler::kModeHold << 24}, bytesOf<u8>({0})});
+}
+
+std::vector<u8> effectBeatTimeline() {
+  SdlWriter w;
+  w.frameWord = kEffectBeatFrames;
+  w.tracks.push_back({u8(rScheduler::kTypeNone), 0, 0, "", 0, {}, {}});
+  addSootEmitter(w);
+  addDustEmitter(w);
+  addFireworks(w);
+  return w.build();
+}
+
+bool writeEmitterFiles(const std::string& root) {
+  return writeLooseFile(resourceFile(root, rEffectList::DTI, kSootList), effectkit::burstList(sootBurst())) &&
+         writeLooseFile(resourceFile(root, rTexture::DTI, kSootTexture), art::effectSpriteTexture(art::kSpriteSmoke)) &&
+         writeLooseFile(resourceFile(root, rEffectList::DTI, kDustList), effectkit::burstList(goalDust())) &&
+         writeLooseFile(resourceFile(root, rTexture::DTI, kDustTexture), art::effectSpriteTexture(art::kSpriteSmoke));
 }
 
 void addBrazierUnits(SdlWriter& w) {
@@ -86,6 +222,8 @@ void addBrazierEntries(std::vector<Entry>* out) {
   out->push_back({kCoalModel, "rModel", modelWriter::build(heldModels::coal())});
   out->push_back({kBrazierList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::brazierList())});
   out->push_back({kLampFlameList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::lampFlameList())});
+  out->push_back({kFireworksList, "rEffectSetDataList", effectkit::buildSetDataList(effectkit::fireworksList())});
+  out->push_back({kEffectBeat, "rScheduler", effectBeatTimeline()});
   out->push_back({kBrazierModel, "rModel", modelWriter::build(heldModels::brazier())});
   out->push_back({kAshAnimation, "rEffectAnimation", effectkit::buildAnimation(effectkit::ashAnimation())});
   out->push_back({kAshSheet, "rTexture", effectkit::ashSheet()});

@@ -35,6 +35,50 @@ constexpr f32 kWindSpeedStart = 4.0f, kWindSpeedLength = 4.0f;
 // systems' breeze, then the 2D effect units.
 void addStageEffects(SdlWriter& w);
 
+// The effect beat: a scheduler unit of its own on the stage scheduler
+// ("effect_beat"), whose timeline of kEffectBeatFrames (8 s) plays and
+// loops while the stage's own stays on its first frame. Its units:
+// - "soot_emitter": an effect emitter holding one effect of its own list on
+//   view 0's camera, levelled (camera binding 1) and re-placed every frame
+//   (control bit 0x1000), kSootAhead units before the lens: dark flakes
+//   that drift down past it. Its emit flag is held raised, so a run-out
+//   effect starts again; the held effect is drawn as the emitter's
+//   mEffectTrans says (bit 0x4).
+// - "dust_emitter": an emitter at the goal firing one dust puff of its list
+//   each time the beat raises its emit flag, every kDustBeatFrames (2 s);
+//   each puff lives on by itself, its creator the emitter.
+// - "fireworks": an effect generator launched from the walkway deck at
+//   kFireworksPos, restarted at the beat's first frame (every 8 s): it
+//   climbs and arcs along its own path for kFireworksLifeFrames steps,
+//   leaving a child spark burst every few steps on the line after its own,
+//   then sleeps until the next restart.
+// The lists and the sheets of the emitters are loose files; the beat's
+// timeline and the fireworks' list go into the stage archive before the
+// stage scheduler that names them.
+constexpr const char* kEffectBeatName = "effect_beat";
+constexpr const char* kEffectBeat = "effect\\sdl\\s100\\beat";
+// The beat's frames are the game's (1/30 s).
+constexpr u32 kEffectBeatFrames = 240;
+constexpr const char* kSootEmitterName = "soot_emitter";
+constexpr const char* kSootList = "effect\\efl\\s100\\cam_soot";
+constexpr const char* kSootTexture = "effect\\tex\\s100\\soot";
+constexpr f32 kSootAhead = 80.0f;
+constexpr u32 kSootControl = 0x1000 | 0x4;
+constexpr const char* kDustEmitterName = "dust_emitter";
+constexpr const char* kDustList = "effect\\efl\\s100\\goal_dust";
+constexpr const char* kDustTexture = "effect\\tex\\s100\\goal_dust";
+constexpr u32 kDustBeatFrames = 60;
+constexpr f32 kDustPos[3] = {-1220.0f, 0.0f, 715.0f};  // the goal marker's place
+constexpr const char* kFireworksName = "fireworks";
+constexpr const char* kFireworksList = "effect\\esl\\s100\\fireworks";
+constexpr f32 kFireworksPos[3] = {-200.0f, 300.0f, 1450.0f};
+constexpr u32 kFireworksLifeFrames = 150;
+// The beat's unit on the stage scheduler and its timeline's units.
+void addEffectBeat(SdlWriter& w);
+std::vector<u8> effectBeatTimeline();
+// The emitters' lists and sheets.
+bool writeEmitterFiles(const std::string& root);
+
 // The brazier in the first view, clear of the level's pieces: a scenery
 // bowl (no collision) and on the effect move line the effect set unit
 // "brazier_fx" burning at the bowl's top, its flame and smoke sets from
@@ -126,7 +170,7 @@ void addLeafShadowEntries(std::vector<Entry>* out);
 // Its list, a loose file (in the archive it would play as the stage's own
 // effect); false on a write failure.
 bool writeLeafShadowFiles(const std::string& root);
-// The brazier list's third set throws glowing coals (the coal model, in
+// The brazier list's fourth set throws glowing coals (the coal model, in
 // the archive before the list). On the effect move line, unbound: the
 // door lamp's lens flare, "lamp_flare_fx", at the bulb of the lamp over the
 // back building's door, and "goal_fx", the goal's column of cyan light with

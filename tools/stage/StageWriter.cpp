@@ -1478,7 +1478,7 @@ bool writeStage100(const std::string& root) {
   return ArcWriter::writeFile(stage, buildArchive(stageEntries())) &&
          ArcWriter::writeFile(event, buildArchive(eventEntries())) && ArcWriter().write(object) &&
          writeActionButtonArt(root) && writeEnvSystemFiles(root) &&
-         writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeViewEffectFiles(root) && writeBoatEffectFiles(root) && writeObjectEffectFiles(root) && writeHourglassEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
+         writeLightLinkSystemFiles(root) && writeWeaponEffectFiles(root) && writeEmitterFiles(root) && writeViewEffectFiles(root) && writeBoatEffectFiles(root) && writeObjectEffectFiles(root) && writeHourglassEffectFiles(root) && writeLotItemFiles(root, kStageNo) && writeEnemyArchives(root) &&
          writeStageObjectArchives(root) && writeCarrierArchives(root) &&
          writeEnemyResourceFiles(root) && writePlacedModelResourceFiles(root) && writePhysicsObjectFiles(root) &&
          writeWinchYardFiles(root) && writeLadderFiles(root) && writeDiveFiles(root) &&

@@ -27,6 +27,10 @@
 #include <vector>
 
 #include "core/app/sApp.h"
+#include "effect/particle/rEffectList.h"
+#include "effect/particle/uEffectVFR.h"
+#include "effect/set/uEffectEmitter.h"
+#include "effect/set/uEffectGenerator.h"
 #include "core/object/ZeObject.h"
 #include "game/view/effect/uEfCamRain.h"
 #include "game/view/effect/uEfPlRain.h"
@@ -450,6 +454,45 @@ protected:
       if (!row.mbSystem) hide(row.mName);
     for (const stagetool::StageSetUnit& row : stagetool::kStageSetUnits) hide(row.mName);
     for (const char* name : {stagetool::kLampFlareName, stagetool::kGoalFxName}) hide(name);
+    hideEffectBeatExcept(keep);
+  }
+  // The unit of the stage's effect beat (its own timeline's track `name`)
+  // as a T; null when there is none.
+  template <class T>
+  static T* effectBeatUnit(const char* name) {
+    aStageBase* stage = aStageBase::getCurrent();
+    uScheduler* scheduler = stage ? stage->getStageSchedulerUnit(0) : nullptr;
+    const s32 track = scheduler ? scheduler->findTrack(&uScheduler::DTI, stagetool::kEffectBeatName) : -1;
+    cUnit* unit = track >= 0 ? scheduler->getUnit(u32(track)) : nullptr;
+    uScheduler* beat = unit ? unit->castTo<uScheduler>() : nullptr;
+    const s32 own = beat ? beat->findTrack(&cUnit::DTI, name) : -1;
+    cUnit* found = own >= 0 ? beat->getUnit(u32(own)) : nullptr;
+    return found ? found->castTo<T>() : nullptr;
+  }
+  // The beat's units draw nothing themselves: the emitters' effects follow
+  // their mEffectTrans (the held soot every frame; the dust's puffs from
+  // their start, those already out here), the generator's children its
+  // viewport mask (the new ones from it, those already out here).
+  static void hideEffectBeatExcept(const char* keep) {
+    using namespace stagetool;
+    for (const char* name : {kSootEmitterName, kDustEmitterName}) {
+      auto* emitter = effectBeatUnit<uEffectEmitter>(name);
+      if (!emitter) continue;
+      emitter->mEffectTrans = std::strcmp(name, keep) == 0;
+      const sUnit::MoveLine* line = sUnit::get()->getLine(emitter->mEffectMoveLine);
+      for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
+        if (auto* effect = unit->castTo<uEffectVFR>();
+            effect && effect->getEffectList() == static_cast<cResource*>(emitter->getEffectList()))
+          effect->setDraw(emitter->mEffectTrans);
+    }
+    if (auto* fireworks = effectBeatUnit<uEffectGenerator>(kFireworksName)) {
+      const u32 views = std::strcmp(kFireworksName, keep) == 0 ? 15u : 0u;
+      fireworks->setTransView(views);
+      const sUnit::MoveLine* line = sUnit::get()->getLine(fireworks->getMoveLine() + 1);
+      for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
+        if (auto* child = unit->castTo<uEffectEdit>(); child && child->getSetDataList() == fireworks->getSetDataList())
+          child->setTransView(views);
+    }
   }
 
   // The demo tree's mirror the program runs in.

@@ -200,7 +200,7 @@ TEST_F(GpuParticleGl, TheAshDrawsAlikeOnBothPathsAndDriftsDownwind) {
   EXPECT_GE(along, 15.0) << "the ash does not drift with the breeze";
 }
 
-// The brazier's coals, its third set: warm lumps round the bowl, in the air
+// The brazier's coals, its fourth set: warm lumps round the bowl, in the air
 // and on the paving, outside the flames' window above the rim ("coals.png"
 // against "coals_hidden.png"). Then the door lamp's flare: with view 0
 // turned so that the lamp stands up and left of the screen's centre, each
@@ -213,7 +213,7 @@ TEST_F(GpuParticleGl, TheCoalsTheLampsFlareAndTheGoalsColumnShow) {
   ASSERT_NO_FATAL_FAILURE(playAlone(kBrazierFxName));
   uEffectEdit* fire = setUnit(kBrazierFxName);
   ASSERT_NE(fire, nullptr);
-  ASSERT_EQ(fire->mElementNum, 3u);
+  ASSERT_EQ(fire->mElementNum, 4u);
   const ZeVector3 bowl(kBrazierPos[0], kBrazierPos[1], kBrazierPos[2]);
   const ZeVector3 eye = bowl + ZeVector3(-150.0f, 120.0f, -420.0f), target = bowl + ZeVector3(0, 50.0f, 0);
   const std::vector<u8> shown = captureHeld(eye, target, 40, "coals", &mW, &mH);

@@ -68,6 +68,9 @@ TEST_F(SkyGl, TheDomeMixesTheDayAndTheDuskGradient) {
   hideLensLight();
   holdGlow();
   hideRains();
+  // So are the effect beat's: the soot before the lens and the fireworks
+  // cross the sky.
+  hideEffectBeatExcept("");
   EXPECT_EQ(sky->mLerp, stagetool::kSkyLerp);
   // The top rows' pixels at a lerp: a row of points across the picture above the walls.
   const auto topRow = [&](f32 lerp, std::vector<s32>* out) {

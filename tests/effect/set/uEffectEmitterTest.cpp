@@ -1,7 +1,8 @@
 // The effect emitter: the move line of its effects, one effect a raise with
-// the emitter as creator, a held effect driven by the control bits and
-// ended by mEndType, the start and update placements on a parent's joint,
-// the camera frame, a dead parent and the Euler view of mQuat.
+// the emitter as creator, its effects ended with it, a held effect driven by
+// the control bits and ended by mEndType, the start and update placements on
+// a parent's joint, the camera frame, a dead parent and the Euler view of
+// mQuat.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +113,26 @@ TEST(EffectEmitter, EachRaiseFiresOneEffectThatKnowsItsCreator) {
   e.mEmitFlag = true;
   e.move();
   EXPECT_EQ(e.mMade.size(), 3u);
+}
+
+// Killed (its scheduler at the stage's end), the emitter ends every effect
+// it fired and the one it holds at once: on a held line, which reaps
+// nothing, they are taken out and deleted; elsewhere killed.
+TEST(EffectEmitter, KilledItEndsTheEffectsItStartedAtOnce) {
+  for (bool held : {true, false}) {
+    EmitterRig rig;
+    RecordingEmitter& e = rig.emitter;
+    e.mEmitFlag = true;
+    e.move();
+    ASSERT_EQ(e.mMade.size(), 1u);
+    cUnitHandle fired(e.mMade[0]);
+    rig.units.getLine(e.mEffectMoveLine)->setPause(held);
+    e.kill();
+    if (held)
+      EXPECT_EQ(fired.get(), nullptr) << "a fired effect left on a held line";
+    else
+      EXPECT_FALSE(fired.get() && fired.get()->isAlive()) << "a fired effect outlives its emitter";
+  }
 }
 
 TEST(EffectEmitter, AHeldEffectIsDrivenAndEndedByTheEndType) {

@@ -1,6 +1,7 @@
-// The effect generator: its life against its spawns, the children's
-// indices, places and settings, a child that cannot be made, its own path
-// between steps, the loop frame setter and its property list.
+// The effect generator: its life against its spawns, a kill from outside
+// taking its children, the children's indices, places and settings, a child
+// that cannot be made, its own path between steps, the loop frame setter and
+// its property list.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -88,6 +89,27 @@ TEST(EffectGenerator, ItsLifeEndsItBeforeTheSpawnOfItsLastMove) {
   EXPECT_FALSE(g.isAlive());
   EXPECT_EQ(rig.g.mChildren.size(), 6u) << "no spawn in the last move";
   for (uEffectEdit* child : rig.g.mChildren) EXPECT_TRUE(child->isAlive()) << "children run on";
+}
+
+// Killed by another (its scheduler as the stage ends), a generator takes its
+// own live children along, not those of another generator of the same list
+// on the same line.
+TEST(EffectGenerator, KilledByAnotherItTakesItsOwnChildrenAlong) {
+  GeneratorRig rig;
+  auto& other = *new RecordingGenerator;
+  rig.units.addUnit(8, &other);
+  other.setState(cUnit::kStateActive);
+  const ZeVector3 at(0, 0, 0), dir(1, 0, 0);
+  other.createWithSetDataList(&dir, &rig.list, &at, nullptr, 0, 0, -1, -1, false);
+  rig.g.move();
+  other.move();
+  ASSERT_EQ(rig.g.mChildren.size(), 2u);
+  ASSERT_EQ(other.mChildren.size(), 2u);
+  for (uEffectEdit* child : rig.g.mChildren) EXPECT_EQ(child->mOwner.get(), &rig.g);
+  rig.g.kill();
+  EXPECT_FALSE(rig.g.isAlive());
+  for (uEffectEdit* child : rig.g.mChildren) EXPECT_FALSE(child->isAlive()) << "a child outlives its killed generator";
+  for (uEffectEdit* child : other.mChildren) EXPECT_TRUE(child->isAlive()) << "another generator's child went";
 }
 
 TEST(EffectGenerator, ChildrenTakeTheirIndexTheirPlaceAndTheGeneratorsSettings) {

@@ -593,6 +593,9 @@ TEST(StageWriteRouting, EveryEntryReachesItsReceiver) {
       {stagetool::kGoalAnimation, {"efa", Receiver::kNone, -1}},
       {stagetool::kGoalSheet, {"tex", Receiver::kNone, -1}},
       {stagetool::kGoalList, {"esl", Receiver::kNone, -1}},
+      {stagetool::kFireworksList, {"esl", Receiver::kNone, -1}},
+      // The effect beat's timeline: its scheduler unit on the stage's loads it.
+      {stagetool::kEffectBeat, {"sdl", Receiver::kNone, -1}},
       {stagetool::kAshAnimation, {"efa", Receiver::kNone, -1}},
       {stagetool::kAshSheet, {"tex", Receiver::kNone, -1}},
       {stagetool::kRimStrip, {"efs", Receiver::kNone, -1}},
