@@ -25,6 +25,7 @@
 #include "tools/stage/StageRuinTrap.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageStairs.h"
+#include "tools/stage/StageTruck104.h"
 #include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageRides.h"
 #include "tools/stage/StageFallLift.h"
@@ -65,6 +66,7 @@ const std::vector<SetPiece>& setPieces() {
       // Its files are stage 109's jeep's, written by that row.
       {kJeepParkedStage, kJeepGroup, {std::begin(kJeepParkedRows), std::end(kJeepParkedRows)}, nullptr},
       {kDockStage, kDockGroup, {std::begin(kDockRows), std::end(kDockRows)}, &writeDockFiles},
+      {kTruckStage, kTruckGroup, {std::begin(kTruckRows), std::end(kTruckRows)}, &writeTruckFiles},
   };
   return pieces;
 }
