@@ -176,13 +176,15 @@ bool writeTruckEffects(const std::string& root) {
   sparks.at[2] = l + 10.0f, sparks.at[1] = 80.0f;
   sparks.count = 24;
   // A hit tank's thick black smoke, rising from the tank's joint.
-  effectkit::BurstList smoke = effectkit::muzzleSmoke();
+  effectkit::BurstList smoke = effectkit::blastSmoke();
   smoke.repeats = true;
-  smoke.rides = false;
-  smoke.wisp = false;
-  smoke.capacity = 40;
-  smoke.size = 1.6f, smoke.growth = 0.09f;
-  smoke.colour = 0xE0181818u;
+  smoke.count = 1, smoke.steps = 30;
+  smoke.radius = 20.0f;
+  smoke.gravity = -0.08f;
+  smoke.size = 1.4f, smoke.growth = 0.05f;
+  smoke.colour = 0xE0141414u;
+  smoke.hold = 30, smoke.holdRange = 10, smoke.fadeOut = 30;
+  smoke.capacity = 70;
   effectkit::BurstList smokeA = smoke, smokeB = smoke;
   smokeA.joint = uOm1303_Truck::kJointA;
   smokeB.joint = uOm1303_Truck::kJointB;

@@ -115,6 +115,11 @@ TEST_F(TruckGl, TheTruckDrivesUpTheRoadFromZoneZeroAndBurnsAfterItsWeakPointIsSh
   const f64 came = demogl::meanChangeAround(roadPassing, driving, passing, 8, mW, mH);
   std::printf("truck at z %.0f, change where it passes %.1f\n", jointAt(t, 0).z, came);
   EXPECT_GT(came, 20.0) << "the truck's pixels do not come into the view of the road";
+  // A close look as it drives by, its exhaust and the hit tank's smoke (not
+  // checked; for the eye).
+  const ZeVector3 by = jointAt(t, 0);
+  captureHeld(by + ZeVector3(-700.0f, 350.0f, 500.0f), by + ZeVector3(0.0f, 200.0f, 0.0f), 4, "truck104_close", &mW,
+              &mH);
 
   // The drive's end: the hit tank wrecks it.
   ASSERT_TRUE(framesUntil(300, [&] { return t->mActionNo == uOm1303_Truck::kActBreak; }))
