@@ -264,6 +264,8 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     out.push_back(box("road", kPaving, kRoadX0, -20, kRoadZ0, kRoadX1, 0, kRoadZ1));
     out.push_back(box("road_kerb_west", kConcrete, kRoadX0 - 40, -20, kRoadZ0, kRoadX0, 25, kRoadZ1));
     out.push_back(box("road_kerb_east", kConcrete, kRoadX1, -20, kRoadZ0, kRoadX1 + 40, 25, kRoadZ1));
+    // The ground either side, a little lower than the road.
+    out.push_back(box("road_verge", kConcrete, kRoadX0 - 1500, -60, kRoadZ0 - 600, kRoadX1 + 1500, -20, kRoadZ1));
   }
   if (stage == kFloorPitStage) {
     const f32 x0 = kFloorPitX - kFloorLandingHalfX, x1 = kFloorPitX + kFloorLandingHalfX;
