@@ -39,6 +39,10 @@
 #include "game/flow/manager/sPlayer.h"
 #include "game/object/uOmDoor.h"
 #include "game/object/uOmJeep.h"
+#include "game/object/cActRanOver.h"
+#include "game/object/truck/uOm1303_Truck.h"
+#include "game/object/uOmHitCheck.h"
+#include "game/pawn/hit/DmgInfo.h"
 #include "game/object/uOmMotion.h"
 #include "game/object/uOmJoke.h"
 #include "game/object/uOmPlCopy.h"
@@ -315,6 +319,7 @@
 #include "render/prim/sPrim.h"
 #include "tests/app/LotHandgun.h"
 #include "tests/app/PlacedObjectFinder.h"
+#include "tools/stage/StageTruck104.h"
 #include "tests/app/SharedProgram.h"
 #include "tests/game/flow/stage/StorySessionTestSupport.h"
 #include "tests/game/interface/base/GlyphQuadsTestSupport.h"
@@ -12852,6 +12857,83 @@ TEST_F(Greyward5Flow, StageTwoHundredFoursBoatRidesItsLegsWithTheHelmsmanAndTheB
   EXPECT_GT(riderAt().z, boat->rootPosition().z + heldModels::kMotorBoatStern) << "player 0 did not ride the deck";
   EXPECT_LT(riderAt().z, boat->rootPosition().z + heldModels::kMotorBoatBow);
   EXPECT_NEAR(riderAt().y, boat->rootPosition().y + heldModels::kMotorBoatDeck, 5.0f);
+}
+
+
+// Stage 104's copy of the courtyard, each ending a play of its own and a
+// journal of the truck's actions and of what it does to player 0 and the
+// story, as the frames come. Player 0 steps into zone 0 across the road's
+// north end and the truck drives in; standing then in the barrier zone on
+// its way (z -6800), he is run over as it rams on: the run-over action,
+// status bit 2, its mask bit, the game's flag 20. A hit on its tank A
+// during the drive instead wrecks it at the drive's end: the crash,
+// progress 2240, flag 10 down, the broken mark.
+class Greyward5TruckFlow : public Greyward5Flow {
+protected:
+  std::vector<std::string> playTruck(bool shootTank) {
+    std::vector<std::string> journal;
+    if (!playSetPieceStage(stagetool::kTruckStage)) return {"stage 104 not in play"};
+    auto* truck = apptest::findPlacedOfKind<uOm1303_Truck>();
+    uPlayer* player = sPlayer::get()->getPlayer(0);
+    if (!truck || !player) return {"no truck or no player 0"};
+    s32 action = -1;
+    bool ranOver = false, crashed = false;
+    const auto watch = [&] {
+      if (truck->mActionNo != action) journal.push_back("truck action " + std::to_string(action = truck->mActionNo));
+      if (!ranOver && player->isEventActionOf(&cActRanOver::DTI)) {
+        ranOver = true;
+        journal.push_back("player 0 run over");
+        if (player->mStatus & uOm1303_Truck::kRunOverStatus) journal.push_back("status bit 2");
+        if (truck->mRanOverMask & 1) journal.push_back("mask bit 0");
+        if (cNoxMainState::get()->checkGameFlag(uOm1303_Truck::kFlagRamming)) journal.push_back("flag 20 up");
+      }
+      if (!crashed && (truck->mFlag3 & uOm1303_Truck::kBrokenMark)) {
+        crashed = true;
+        journal.push_back("broken mark");
+        journal.push_back("progress " + std::to_string(sInfoMan::get()->getLiveGameInfo().mProgress.mProgress));
+        if (!cNoxMainState::get()->checkGameFlag(uOm1303_Truck::kFlagDriving)) journal.push_back("flag 10 down");
+      }
+    };
+    watch();
+    runUntil([&] {
+      player->mPos = ZeVector3(stagetool::kTruckX, 0.0f, -3500.0f);
+      watch();
+      return truck->mActionNo == uOm1303_Truck::kActMain;
+    }, 30);
+    if (shootTank) {
+      // The hit on tank A, as the hit system records a shot on its hit set.
+      runUntil([&] {
+        if (uOmHitCheck* weak = truck->getWeakA())
+          if (DmgInfo* record = weak->mHit.getDmgInfo()) {
+            record->Flag = true;
+            record->DmgPoint = 10;
+            record->mpAttacker = player;
+          }
+        watch();
+        return truck->mbWeakAHit != 0;
+      }, 5);
+      journal.push_back(truck->mbWeakAHit ? "tank A hit" : "tank A not hit");
+    }
+    const f32 standZ = shootTank ? -3200.0f : -6800.0f;
+    runUntil([&] {
+      player->mPos = ZeVector3(stagetool::kTruckX, 0.0f, standZ);
+      watch();
+      return ranOver || (crashed && truck->isMotionStop());
+    }, 900);
+    return journal;
+  }
+};
+
+TEST_F(Greyward5TruckFlow, StageOneHundredFourTruckRunsOverAPlayerInItsWay) {
+  const std::vector<std::string> expected = {"truck action 0", "truck action 1", "truck action 2", "player 0 run over",
+                                             "status bit 2",   "mask bit 0",     "flag 20 up"};
+  EXPECT_EQ(playTruck(false), expected);
+}
+
+TEST_F(Greyward5TruckFlow, StageOneHundredFourTruckCrashesWithAHitTank) {
+  const std::vector<std::string> expected = {"truck action 0", "truck action 1", "tank A hit",   "truck action 3",
+                                             "broken mark",    "progress 2240",  "flag 10 down"};
+  EXPECT_EQ(playTruck(true), expected);
 }
 
 }  // namespace

@@ -1994,4 +1994,50 @@ modelWriter::Model coal() {
   return m;
 }
 
+modelWriter::Model truck104() {
+  const f32 w = kTruckHalfWidth, l = kTruckHalfLength;
+  const std::vector<figureBuild::SkeletonJoint> joints = {{0, 255, {0, 0, 0}},
+                                                          {1, 0, {kTruckCab[0], kTruckCab[1], kTruckCab[2]}},
+                                                          {4, 0, {kTruckTankA[0], kTruckTankA[1], kTruckTankA[2]}},
+                                                          {6, 0, {kTruckTankB[0], kTruckTankB[1], kTruckTankB[2]}},
+                                                          {13, 0, {0, 150, -150}}};
+  modelWriter::Model model = skinnedSwatchModel(joints, sceneVertex::kPaletteSkin);
+  // The chassis, the cab with its dark window band and bumper, the bed's box
+  // with its ribs, the wheels and the two tanks under the flanks.
+  std::vector<Piece> pieces = {{artMesh::box({0, 70, 0}, {w - 10, 14, l}), kGunmetal},
+                               {artMesh::box({0, 175, l - 100}, {w, 95, 100}), kRed},
+                               {artMesh::box({0, 225, l + 1}, {w - 12, 30, 1}), kBlack},
+                               {artMesh::box({0, 75, l + 8}, {w + 4, 14, 8}), kPlateSteel},
+                               {artMesh::box({0, 195, -110}, {w + 4, 115, l - 150}), kPlateSteel},
+                               {artMesh::box({0, kTruckRoof + 2, -110}, {w + 6, 2, l - 148}), kWhite}};
+  for (const f32 z : {-400.0f, -250.0f, -100.0f, 50.0f, 170.0f})
+    for (const f32 x : {-w - 5, w + 5}) pieces.push_back({artMesh::box({x, 195, z}, {2, 110, 6}), kGunmetal});
+  for (const f32 z : {l - 90, -l + 120})
+    for (const f32 x : {-w + 10, w - 10}) {
+      const f32 out = x < 0 ? -22.0f : 22.0f;
+      pieces.push_back({artMesh::cylinder({x - out, 45, z}, {x + out, 45, z}, 45, 45, 16), kBlack});
+    }
+  for (const f32* tank : {kTruckTankA, kTruckTankB})
+    pieces.push_back(
+        {artMesh::cylinder({tank[0], tank[1], tank[2] - 60}, {tank[0], tank[1], tank[2] + 60}, 26, 26, 14), kYellow});
+  Mesh body = join(pieces);
+  artMesh::bindTo(&body, 0);
+  figureBuild::layOut(&model, {body});
+  return model;
+}
+
+modelWriter::Model truckGlass() {
+  // The cab's front face, from the cab joint: its middle at x 50, z 100.
+  const f32 x = -kTruckCab[0], z = kTruckHalfLength - kTruckCab[2] + 3.0f;
+  modelWriter::Model model = skinnedSwatchModel({{0, 255, {0, 0, 0}}, {2, 0, {x, 125, z}}, {3, 0, {x, 125, z}}},
+                                                sceneVertex::kPaletteSkin);
+  Mesh whole = join({{artMesh::box({x, 125, z}, {kTruckHalfWidth - 14, 28, 1.5f}), kBlue}});
+  Mesh cracked = join({{artMesh::box({x, 125, z + 0.5f}, {kTruckHalfWidth - 14, 28, 1.5f}), kWhite}});
+  artMesh::bindTo(&whole, 2);
+  artMesh::bindTo(&cracked, 3);
+  artMesh::append(&whole, cracked);
+  figureBuild::layOut(&model, {whole});
+  return model;
+}
+
 }  // namespace heldModels

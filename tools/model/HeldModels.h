@@ -554,5 +554,18 @@ modelWriter::Model wallChips();
 // orange). Rigid.
 constexpr f32 kCoalRadius = 6.0f;
 modelWriter::Model coal();
+// Stage 104's truck (om1303), its nose toward +z: a red cab over the front
+// axle and a grey box bed behind, on joint 0; the cab's floor at joint 1
+// (kTruckCab, where its driver stands and its windscreen sits), the fuel
+// tanks on its flanks at joints 4 (left, -x) and 6 (right), which are its
+// weak points, and joint 13 on the bed.
+constexpr f32 kTruckHalfWidth = 120.0f, kTruckHalfLength = 360.0f, kTruckRoof = 300.0f;
+constexpr f32 kTruckCab[3] = {-50.0f, 100.0f, 250.0f};
+constexpr f32 kTruckTankA[3] = {-135.0f, 70.0f, 40.0f}, kTruckTankB[3] = {135.0f, 70.0f, 40.0f};
+modelWriter::Model truck104();
+// The truck's windscreen (om1317) in the cab joint's frame: the whole pane
+// on joint 2, the cracked one on joint 3 (the unit shows one by the joints'
+// scale).
+modelWriter::Model truckGlass();
 
 }  // namespace heldModels

@@ -287,6 +287,13 @@ std::vector<Piece> makeStageLevel(s32 stage) {
     // The collapse escape's walkway course west of the pit.
     for (const Piece& p : stagetool::collapseCoursePieces()) out.push_back(p);
   }
+  if (stage == kRoadStage) {
+    out.push_back(box("road", kPaving, kRoadX0, -20, kRoadZ0, kRoadX1, 0, kRoadZ1));
+    out.push_back(box("road_kerb_west", kConcrete, kRoadX0 - 40, -20, kRoadZ0, kRoadX0, 25, kRoadZ1));
+    out.push_back(box("road_kerb_east", kConcrete, kRoadX1, -20, kRoadZ0, kRoadX1 + 40, 25, kRoadZ1));
+    // The ground either side, a little lower than the road.
+    out.push_back(box("road_verge", kConcrete, kRoadX0 - 1500, -60, kRoadZ0 - 600, kRoadX1 + 1500, -20, kRoadZ1));
+  }
   if (stage == kFloorPitStage) {
     const f32 x0 = kFloorPitX - kFloorLandingHalfX, x1 = kFloorPitX + kFloorLandingHalfX;
     out.push_back(box("floor_pit", kPaving, x0 - 1500, -20, kFloorLandingBZ0 - 500, x1 + 1500, 0, kFloorLandingAZ1 + 500));
@@ -458,7 +465,7 @@ const std::vector<Piece>& level() {
 }
 
 const std::vector<Piece>& level(s32 stage) {
-  // Stages 100, 103, 118, 119, 300, 301, 302, 309 and 314 have pieces of their own; every other stage is the table.
+  // Stages 100, 103, 104, 118, 119, 300, 301, 302, 309 and 314 have pieces of their own; every other stage is the table.
   if (stage == kSlopeStage) {
     static const std::vector<Piece> kSlopeLevel = makeStageLevel(kSlopeStage);
     return kSlopeLevel;
@@ -495,6 +502,10 @@ const std::vector<Piece>& level(s32 stage) {
     static const std::vector<Piece> kBasinLevel = makeStageLevel(kBasinStage);
     return kBasinLevel;
   }
+  if (stage == kRoadStage) {
+    static const std::vector<Piece> kRoadLevel = makeStageLevel(kRoadStage);
+    return kRoadLevel;
+  }
   if (stage == kShaftStage) {
     static const std::vector<Piece> kShaftLevel = makeStageLevel(kShaftStage);
     return kShaftLevel;
@@ -520,6 +531,10 @@ void skyCentre(s32 stage, f32 out[2]) {
   out[1] = stage == kSlopeStage      ? 0.5f * (kSlopeZ0 + kChuteZ1)
            : stage == kFloorPitStage ? 0.5f * (kFloorLandingBZ0 + kFloorLandingAZ1)
                                      : 0.0f;
+  if (stage == kRoadStage) {
+    out[0] = 0.5f * (kRoadX0 + kRoadX1);
+    out[1] = 0.5f * (kRoadZ0 + kRoadZ1);
+  }
   if (stage == kTramStage) {
     out[0] = 0.5f * (kTramTrackStart[0] + kTramTrackEnd[0]);
     out[1] = 0.5f * (kTramTrackStart[2] + kTramTrackEnd[2]);

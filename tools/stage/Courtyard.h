@@ -219,6 +219,13 @@ constexpr s32 kShaftStage = 103;
 constexpr f32 kShaftX0 = -4515.0f, kShaftX1 = -4015.0f, kShaftZ0 = 2719.0f, kShaftZ1 = 3219.0f;
 constexpr f32 kShaftLowerTop = -1000.0f, kShaftUpperTop = -735.0f, kShaftPitTop = -1060.0f;
 constexpr f32 kShaftUpperX0 = -4715.0f, kShaftUpperX1 = -3200.0f, kShaftUpperZ0 = 2519.0f, kShaftUpperZ1 = 3419.0f;
+// Stage 104's road, south of the yard: a paved slab (x kRoadX0-X1, z
+// kRoadZ0-Z1) its top at height 0, low kerbs along its long sides, on
+// lower ground that runs 1500 out either side and 600 on past its end; the
+// players start on its north end (kRoadStart) and the sky is centred on it.
+constexpr s32 kRoadStage = 104;
+constexpr f32 kRoadX0 = 3000.0f, kRoadX1 = 4600.0f, kRoadZ0 = -9000.0f, kRoadZ1 = -2500.0f;
+constexpr f32 kRoadStart[3] = {3750.0f, 0.0f, -3200.0f};
 // A stage's keyed collision parts: invisible boxes (x, y, z low and high
 // corners) in the collision meshes only, each its own part with the key
 // its stage's pieces switch it by. On stage 103: the shaft's guard (key

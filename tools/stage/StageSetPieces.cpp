@@ -26,6 +26,7 @@
 #include "tools/stage/StageRuinTrap.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageStairs.h"
+#include "tools/stage/StageTruck104.h"
 #include "tools/stage/StageWallTissue.h"
 #include "tools/stage/StageRides.h"
 #include "tools/stage/StageFallLift.h"
@@ -70,6 +71,7 @@ const std::vector<SetPiece>& setPieces() {
       {kRiverStage, kRiverGroup, {std::begin(kRiverRows), std::end(kRiverRows)}, &writeRiverFiles},
       {kCollapseStage, kCollapseDirectorGroup, collapseDirectorRows(), &writeCollapseFiles},
       {kCollapseStage, kCollapsePoleGroup, collapsePoleRows(), nullptr},
+      {kTruckStage, kTruckGroup, {std::begin(kTruckRows), std::end(kTruckRows)}, &writeTruckFiles},
   };
   return pieces;
 }

@@ -117,6 +117,7 @@
 #include "tools/stage/StageBoat.h"
 #include "tools/stage/StageRiver.h"
 #include "tools/stage/StageJeep.h"
+#include "tools/stage/StageTruck104.h"
 #include "tools/stage/StageS508.h"
 #include "tools/stage/StageRides.h"
 #include "tools/stage/StageScenario.h"
@@ -983,8 +984,11 @@ std::vector<Entry> stageEntries(s32 stage) {
   add(kNavMesh, "rNavigationMesh", navigationMesh(stage));
   add(kWayPoints, "rAIWayPoint", wayPoints(stage));
   add(kMotionList, "rMotionList",
-      stage == kJeepStage ? jeepStageMotionList() : stage == kS508Stage ? s508StageMotionList() : stageMotionListFile());
-  add(kCameraList, "rCameraList", cameraListFile());
+      stage == kJeepStage    ? jeepStageMotionList()
+      : stage == kS508Stage  ? s508StageMotionList()
+      : stage == kTruckStage ? truckStageMotionList()
+                             : stageMotionListFile());
+  add(kCameraList, "rCameraList", stage == kTruckStage ? truckCameraList() : cameraListFile());
   add(kCameraList, "rAHCamera", areaCameraList());
   add(kCameraScheduler, "rScheduler", cameraScheduler(stage));
   add(kStageScheduler, "rScheduler", stageScheduler(stage));
@@ -998,6 +1002,8 @@ std::vector<Entry> stageEntries(s32 stage) {
     add(kScenarioList, "rScenario", jeepScenarioList());
     add(kLinkList, "rLinkUnit", jeepLinkList());
     out.push_back(entry(kJeepMachinePath, "rAIFSM", jeepMachineFile()));
+  } else if (stage == kTruckStage) {
+    add(kScenarioList, "rScenario", truckScenarioList());
   } else {
     add(kScenarioList, "rScenario", scenarioList());
   }

@@ -71,6 +71,9 @@ void aS104::start() {
 }
 
 void aS104::update() {
+  // The truck's ride camera plays from the stage's kept camera list, the
+  // one camera-motion resource its archive holds.
+  if (!mpCameraMotion) mpCameraMotion = getKeptResource();
   if (!updateBase()) return;
   if (mStep[0] == 0) updateGate();
   if (mStep[1] < 2) updateRunOver();

@@ -107,6 +107,10 @@ void uOm1303_Truck::init() {
   uObjModel::init();
   loadResources(getResourceTable(), kLoadedRows);
   buildActionTable(getActionTable(), getActionCount());
+  // The stage's motions carry the truck through the world from the origin:
+  // a stage-collision sweep from its waiting place to there would stop it
+  // at the first wall between them.
+  mScrAdj.mbSleep = true;
   mObjAdj.setAllSkip(false);
   for (u32 n = 0; n < mObjAdj.getNum(); ++n)
     if (cObjAdj::Node* node = mObjAdj.mppNode[n]) node->mType = 1;
@@ -269,6 +273,12 @@ void uOm1303_Truck::markWeakPoint(bool a, bool killEffectToo) {
   }
 }
 
+void uOm1303_Truck::showWithParts(bool on) {
+  setDraw(on);
+  if (uOmS104_Driver* driver = getDriver()) driver->setDraw(on);
+  if (uOm1317_Glass* glass = getGlass()) glass->setDraw(on);
+}
+
 void uOm1303_Truck::placeWreckPart(s32 slot, u32 key, bool enable) {
   if (!mpStage) return;
   if (enable) mpStage->setCollisionPartEnable(slot, key, true);
@@ -298,6 +308,8 @@ void uOm1303_Truck::cActWait::move() {
     t->killEffect(t->mEffectB);
     t->killEffect(t->mEffectDrive);
     aStageScript::writePosChecked(&t->mPos, ZeVector3(t->mPos.x, kHiddenHeight, t->mPos.z));
+    // Not there until it drives in: under the road its roof would show.
+    t->showWithParts(false);
     mStep[0] = 1;
     return;
   }
@@ -315,7 +327,7 @@ void uOm1303_Truck::cActMain::start() {
   if (!t) return;
   t->setVisible(true);
   t->setTransView(3);
-  t->setDraw(true);
+  t->showWithParts(true);
 }
 
 void uOm1303_Truck::cActMain::move() {

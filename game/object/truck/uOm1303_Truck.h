@@ -108,6 +108,8 @@ public:
   // The effect of the truck's list on it (group 20 form when asked).
   s32 spawnEffect(u32 no, bool group20);
   void killEffect(s32& handle);
+  // The truck drawn or not, its driver and windscreen with it.
+  void showWithParts(bool on);
   // The stage's collision slot following the truck's joint 0.
   void placeWreckPart(s32 slot, u32 key, bool enable);
   // The whole set of weak points' marks and effects.
