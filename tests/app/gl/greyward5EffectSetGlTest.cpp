@@ -984,8 +984,10 @@ namespace {
 // birth: the most new white-yellow pixels within 40 of the muzzle in the
 // second and third frames after each shot; the star adds a disc of them
 // round the muzzle. In the second frame of each shot the flash's light (its
-// third group) brightens the paving ahead by a tenth or more ("shot_star_0.png" to "_2",
-// "shot_star_hidden_0.png" to "_2").
+// third group) brightens the paving ahead by 15 % or more, and a third shot
+// with the flash's unit undrawn (its light takes the unit's draw bit) leaves
+// it as it was ("shot_star_0.png" to "_2", "shot_star_hidden_0.png" to "_2",
+// "shot_star_unlit_0.png" to "_2").
 TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
   uPlayer* player = nullptr;
   uWeapon* gun = readyHandgun(&player);
@@ -993,19 +995,19 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
   const std::vector<u8> before = demogl::capturePresented("shot_star_before", &mW, &mH);
   ASSERT_FALSE(before.empty());
   const auto whiteYellow = [](u8 r, u8 g, u8) { return r >= 200 && g >= 200; };
-  s64 bright[2] = {-1, -1};
+  s64 bright[3] = {-1, -1, -1};
   // The lens flare's outer elements (small stars of the flash cell), new on
   // the line through the view's centre with the flare drawn (the first
   // shot) and not without it.
-  s64 flare[2] = {-1, -1};
+  s64 flare[3] = {-1, -1, -1};
   // The paving 250 ahead of the muzzle, along the shot, 290 from the light.
   const ZeMatrix& aim = gun->getJointMatrix(heldModels::kMuzzleJoint);
   const ZeVector3 ground(aim.m[3].x, 0.0f, aim.m[3].z + 250.0f);
   const f64 unlit = meanNear(before, ground, 12, mW, mH);
   ASSERT_GT(unlit, 0.0) << "the paving ahead is off the screen";
-  f64 lit[2] = {-1, -1};
-  for (u32 shot = 0; shot < 2; ++shot) {
-    const bool starShown = shot == 1;
+  f64 lit[3] = {-1, -1, -1};
+  for (u32 shot = 0; shot < 3; ++shot) {
+    const bool starShown = shot == 1, unitShown = shot != 2;
     mInput.mMouse.mButtons[0] = 0x80;
     frames(1);
     mInput.mMouse.mButtons[0] = 0;
@@ -1022,12 +1024,14 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
     uEffectVFR::Group& lens = *flash->getGroup(effectkit::kMuzzleFlareEntry);
     ASSERT_EQ(lens.mDrawType, 7) << "the lens flare is not a screen flare";
     if (starShown) lens.mState = u16(lens.mState & ~uEffectVFR::Group::kDrawn);
+    if (!unitShown) flash->setDraw(false);
     for (u32 i = 0; i < 3; ++i) {
       hideRicochets();
       frames(1);
       const ZeMatrix& joint = gun->getJointMatrix(heldModels::kMuzzleJoint);
       const ZeVector3 muzzle(joint.m[3].x, joint.m[3].y, joint.m[3].z);
-      const std::string name = std::string(starShown ? "shot_star_" : "shot_star_hidden_") + char('0' + i);
+      const std::string name =
+          std::string(!unitShown ? "shot_star_unlit_" : starShown ? "shot_star_" : "shot_star_hidden_") + char('0' + i);
       const std::vector<u8> shotImage = demogl::capturePresented(name, &mW, &mH);
       // The frame of the birth was drawn before the draw bit went.
       if (i > 0)
@@ -1055,7 +1059,7 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
       return true;  // the unit is gone
     };
     ASSERT_TRUE(framesUntil(30, starOut)) << "the star stays";
-    if (shot == 1) break;
+    if (shot == 2) break;
     // The gun lowered and raised again for the next shot.
     mInput.mMouse.mButtons[1] = 0;
     ASSERT_TRUE(framesUntil(120, [&] { return player->mActionNo != 28 && player->mActionNo != 30; }));
@@ -1064,8 +1068,10 @@ TEST_F(EffectSetGl, TheMuzzleFlashsStarQuadShowsRoundTheMuzzle) {
     frames(10);
   }
   std::cout << "flash pixels without the star " << bright[0] << ", with it " << bright[1] << "; the paving ahead "
-            << unlit << " before, " << lit[0] << " and " << lit[1] << " in the shots\n";
-  for (f64 l : lit) EXPECT_GE(l, unlit * 1.1) << "the flash's light does not reach the paving";
+            << unlit << " before, " << lit[0] << " and " << lit[1] << " in the shots, " << lit[2]
+            << " with the flash undrawn\n";
+  for (u32 shot = 0; shot < 2; ++shot) EXPECT_GE(lit[shot], unlit * 1.15) << "the flash's light does not reach the paving";
+  EXPECT_LT(lit[2], unlit * 1.05) << "the paving brightens without the flash's light";
   EXPECT_GE(bright[1], bright[0] + 60) << "the star adds nothing round the muzzle";
   std::cout << "lens flare pixels drawn " << flare[0] << ", hidden " << flare[1] << "\n";
   EXPECT_GE(flare[0], flare[1] + 8) << "no lens flare element on the line through the view's centre";
