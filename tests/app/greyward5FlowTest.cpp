@@ -1552,7 +1552,7 @@ TEST_F(Greyward5Flow, StageOneHundredsBrazierBurnsWithFlameAndSmokeBillboards) {
       }
     }
     rising = std::move(still);
-    for (const effectset::Particle* p = fx->mpElementWork[2].mpLiveFirst; p; p = p->mpNext, ++coalsSeen) {
+    for (const effectset::Particle* p = fx->mpElementWork[3].mpLiveFirst; p; p = p->mpNext, ++coalsSeen) {
       coalHigh = std::max(coalHigh, p->mPos[p->mBuffer & 1][1]);
       coalLow = std::min(coalLow, p->mPos[p->mBuffer & 1][1]);
     }
