@@ -71,7 +71,7 @@ class NetPeer:
             try:
                 line = self.lines.get(timeout=min(1.0, max(0.05, end - clock.now())))
             except queue.Empty:
-                break
+                continue  # the time left is the clock's, read again above
             if (line.startswith(want) if isinstance(want, str) else want(line)):
                 return line
         return None
