@@ -66,12 +66,26 @@ TEST_F(ExchangeGl, TheExchangeAndTheHubShowTheirWords) {
   exchange->kill();
   moves(3);
 
+  // The hub's entries: small words over the live stage, whose smoke and
+  // sparks pass behind them. Counted as the pixels the hub's picture has
+  // brighter by 60 or more than the stage's picture just before it opened.
+  const std::vector<u8> stageImage = demogl::capturePresented("bonus_hub_before", &w, &h);
   uIdBase* hub = openScreen(uIdViewer00::DTI);
   ASSERT_NE(hub, nullptr);
   const std::vector<u8> hubImage = demogl::capturePresented("bonus_hub", &w, &h);
   ASSERT_FALSE(hubImage.empty());
-  for (const s32 y : {250, 300, 350})
-    EXPECT_GT(countPixels(hubImage, w, h, 440, f32(y - 18), 840, f32(y + 18), exchangeGlLight), 20u) << "entry at y " << y;
+  ASSERT_EQ(hubImage.size(), stageImage.size());
+  const u8* const base = stageImage.data();
+  const u8* const shown = hubImage.data();
+  const auto brighter = [&](const u8* p) {
+    const u8* q = base + (p - shown);
+    return s32(p[0]) + p[1] + p[2] >= s32(q[0]) + q[1] + q[2] + 3 * 60;
+  };
+  for (const s32 y : {250, 300, 350}) {
+    const u32 words = countPixels(hubImage, w, h, 440, f32(y - 18), 840, f32(y + 18), brighter);
+    std::cout << "hub entry at y " << y << ": " << words << " pixels brighter\n";
+    EXPECT_GT(words, 20u) << "entry at y " << y;
+  }
   hub->kill();
 }
 
