@@ -88,11 +88,9 @@ void uEffectVFR::drawFlares(cTrans* context, Group& group, bool lerp) {
   // The viewport in the screen layout's virtual units, which the screen
   // sprite's vertex stage reads; the projected point (viewport pixels) is
   // scaled into them too, so that the line's ends and the edge fade agree.
-  s32 rect[4];
-  prim->rectToVirtualScreen(rect, s.mViewportRect);
-  const f32 W = f32(rect[2] - rect[0]), H = f32(rect[3] - rect[1]);
-  const s32 pw = s.mViewportRect[2] - s.mViewportRect[0], ph = s.mViewportRect[3] - s.mViewportRect[1];
-  const f32 toW = pw ? W / f32(pw) : 1.0f, toH = ph ? H / f32(ph) : 1.0f;
+  const sPrim::VirtualViewport view = prim->virtualViewport(s.mViewportRect);
+  const s32* rect = view.mRect;
+  const f32 W = view.mWidth, H = view.mHeight, toW = view.mToWidth, toH = view.mToHeight;
   batch->mTextureSetNo = prim->registerTextureSet(firstTexture(group), nullptr, nullptr);
   const f32 t = lerp ? mTimeInterpolationRate - std::floor(mTimeInterpolationRate) : 0.0f;
   // The element colours: n words a slot at the point block.

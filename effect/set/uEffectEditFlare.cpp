@@ -48,11 +48,8 @@ void uEffectEdit::drawFlares(cTrans* context, ElementWork* e, bool blend) {
   // units, not the viewport's pixels: the viewport and every projected
   // source are taken into them, so that the line's ends, the centre and the
   // edge fade agree with where the pieces land whatever the window's size.
-  s32 rect[4];
-  prim->rectToVirtualScreen(rect, state->mViewportRect);
-  const f32 width = f32(rect[2] - rect[0]), height = f32(rect[3] - rect[1]);
-  const s32 pw = state->mViewportRect[2] - state->mViewportRect[0], ph = state->mViewportRect[3] - state->mViewportRect[1];
-  const f32 toW = pw ? width / f32(pw) : 1.0f, toH = ph ? height / f32(ph) : 1.0f;
+  const sPrim::VirtualViewport view = prim->virtualViewport(state->mViewportRect);
+  const f32 width = view.mWidth, height = view.mHeight, toW = view.mToWidth, toH = view.mToHeight;
   sPrim::Context* batch = prim->begin(context, e->mDrawGroup, this);
   if (!batch) return;
   const u32 drawFlags = field<u32>(r, kParamDrawFlagsWord);

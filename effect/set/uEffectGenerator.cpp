@@ -152,14 +152,18 @@ void uEffectGenerator::kill() {
 
 void uEffectGenerator::killChildren() {
   sUnit* units = sUnit::get();
-  const u32 at = getMoveLine() + 1;
-  sUnit::MoveLine* line = units ? units->getLine(at < sUnit::kLineNum ? at : sUnit::kLineNum - 1) : nullptr;
+  sUnit::MoveLine* line = units ? units->getLine(getChildLine()) : nullptr;
   cUnit* next = nullptr;
   for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = next) {
     next = unit->mpNext;
     auto* child = unit->castTo<uEffectEdit>();
     if (child && child->mOwner.get() == this) units->endUnitNow(child);
   }
+}
+
+u32 uEffectGenerator::getChildLine() const {
+  const u32 line = getMoveLine() + 1;
+  return line < sUnit::kLineNum ? line : sUnit::kLineNum - 1;
 }
 
 void uEffectGenerator::moveSteps() {
@@ -274,9 +278,8 @@ void uEffectGenerator::spawnStep() {
       }
       child->mModelWmatType = wmat;
       sUnit* units = sUnit::get();
-      const u32 line = getMoveLine() + 1;
       // A child no line takes is not kept.
-      if (!units || !units->addUnit(line < sUnit::kLineNum ? line : sUnit::kLineNum - 1, child)) delete child;
+      if (!units || !units->addUnit(getChildLine(), child)) delete child;
     }
     // A child that could not be made still counts.
     ++e->mEmitted;

@@ -38,6 +38,8 @@ public:
   // held line, as the stage's end holds the effect lines, nothing would
   // reap a killed one).
   void killChildren();
+  // The line its children move on: the one after its own, or the last.
+  u32 getChildLine() const;
   void resetTimers() override;
   void restart() override;
   // A new child unit of the list at the point; null when none can be made.

@@ -202,6 +202,13 @@ public:
   u32 registerTextureSet(rTexture* base, rTexture* normal, rTexture* mask);
   void toVirtualScreen(s32 out[2], const s32 in[2]) const;
   void rectToVirtualScreen(s32 out[4], const s32 in[4]) const;
+  // A viewport (pixels) in the screen layout's virtual units, and the
+  // scales that take a point projected into it (viewport pixels) there.
+  struct VirtualViewport {
+    s32 mRect[4];
+    f32 mWidth, mHeight, mToWidth, mToHeight;
+  };
+  VirtualViewport virtualViewport(const s32 viewport[4]) const;
   void setDepthBlendRange(f32 nearStart, f32 nearEnd, f32 farStart, f32 farEnd);
   // "DepthBlend": the near start, 1 / the near range, the far start, 1 / the far range.
   void getDepthBlend(f32 out[4]) const;

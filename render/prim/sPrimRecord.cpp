@@ -166,6 +166,16 @@ void sPrim::rectToVirtualScreen(s32 out[4], const s32 in[4]) const {
   out[3] = s32(s64(mScreenSize.mHeight) * in[3] / b.mHeight);
 }
 
+sPrim::VirtualViewport sPrim::virtualViewport(const s32 viewport[4]) const {
+  VirtualViewport v;
+  rectToVirtualScreen(v.mRect, viewport);
+  v.mWidth = f32(v.mRect[2] - v.mRect[0]), v.mHeight = f32(v.mRect[3] - v.mRect[1]);
+  const s32 pw = viewport[2] - viewport[0], ph = viewport[3] - viewport[1];
+  v.mToWidth = pw ? v.mWidth / f32(pw) : 1.0f;
+  v.mToHeight = ph ? v.mHeight / f32(ph) : 1.0f;
+  return v;
+}
+
 // ---- Context: the writers' protocol
 
 s32 sPrim::Context::depthKeyOf(s32 priority, const f32* firstVertex) const {

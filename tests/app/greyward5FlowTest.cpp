@@ -5320,7 +5320,7 @@ TEST_F(Greyward5Flow, StageOneHundredsFireworksClimbArcAndLeaveBurstsOnTheNextLi
       lastRise = fireworks->mPos.y - last.y;
       last = fireworks->mPos;
     }
-    sUnit::MoveLine* line = sUnit::get()->getLine(fireworks->getMoveLine() + 1);
+    sUnit::MoveLine* line = sUnit::get()->getLine(fireworks->getChildLine());
     for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext) {
       auto* child = unit->castTo<uEffectEdit>();
       if (!child || child->getSetDataList() != fireworks->getSetDataList() || !child->isAlive()) continue;

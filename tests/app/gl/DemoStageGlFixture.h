@@ -488,7 +488,7 @@ protected:
     if (auto* fireworks = effectBeatUnit<uEffectGenerator>(kFireworksName)) {
       const u32 views = std::strcmp(kFireworksName, keep) == 0 ? 15u : 0u;
       fireworks->setTransView(views);
-      const sUnit::MoveLine* line = sUnit::get()->getLine(fireworks->getMoveLine() + 1);
+      const sUnit::MoveLine* line = sUnit::get()->getLine(fireworks->getChildLine());
       for (cUnit* unit = line ? line->getTop() : nullptr; unit; unit = unit->mpNext)
         if (auto* child = unit->castTo<uEffectEdit>(); child && child->getSetDataList() == fireworks->getSetDataList())
           child->setTransView(views);

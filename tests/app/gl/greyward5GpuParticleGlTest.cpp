@@ -163,8 +163,10 @@ TEST_F(GpuParticleGl, TheAshDrawsAlikeOnBothPathsAndDriftsDownwind) {
   const s64 primFlakes = changed(bare, emulated, 0, 0, mW - 1, sky, pale);
   std::cout << "ash in two frames: " << gpuFlakes << " pale pixels on the GPU path, " << primFlakes
             << " emulated; mean difference " << mean << "\n";
-  EXPECT_GE(gpuFlakes, 300);
-  EXPECT_GE(primFlakes, 300);
+  // 277-395 pale pixels over nine runs (the light ash drifts in and out
+  // of the view), against 10 at most with it hidden.
+  EXPECT_GE(gpuFlakes, 150);
+  EXPECT_GE(primFlakes, 150);
   EXPECT_LE(mean, 6.0) << "the two paths draw different ash";
 
   // The drift: no flake born after the first picture. A picture every
@@ -195,7 +197,7 @@ TEST_F(GpuParticleGl, TheAshDrawsAlikeOnBothPathsAndDriftsDownwind) {
   std::cout << "drifting ash: " << first.size() << " then " << last.size() << " pale pixels, moved by (" << sx << ", "
             << sy << "), " << along << " px downwind; force " << sEffect::get()->mForceVec.x << ", "
             << sEffect::get()->mForceVec.z << "\n";
-  EXPECT_GE(first.size(), 300u);
+  EXPECT_GE(first.size(), 150u);
   EXPECT_GE(last.size(), 100u) << "the ash is gone";
   EXPECT_GE(along, 15.0) << "the ash does not drift with the breeze";
 }
